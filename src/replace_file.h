@@ -1,0 +1,28 @@
+// Replacing a file so that it is never lost or left half-written: the new
+// contents go to a temporary file beside it, are synced, and are renamed over
+// it. A reader sees the old file or the complete new one, nothing between.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace swirl {
+
+struct ReplaceError {
+  std::string file;  // the path given, with " -> target" where it is a link
+  const char* step;  // "create", "write", "sync", "close", "rename", ...
+  int err;           // errno
+};
+
+// "FILE: STEP: REASON", REASON being the system's text for err.
+std::string describe(const ReplaceError& error);
+
+// Replaces the file at path with size bytes of data. A symbolic link at path
+// stays, and the file it leads to is replaced. A new file gets mode 0666 less
+// the umask; an existing one keeps its permission bits. On any failure, and
+// on SIGINT, SIGTERM or SIGHUP (held off until the temporary file is gone),
+// the temporary file is removed and path keeps its old contents.
+std::optional<ReplaceError> replace_file(const std::string& path, const void* data, std::size_t size);
+
+}  // namespace swirl

@@ -1,0 +1,57 @@
+// swirlgen: computes the swirl displacement table for a 320 x 200 picture of
+// one byte per pixel and writes it to "vorl.dat" in the current directory.
+//
+//   swirlgen [CANG CRAD]
+//
+// CANG is the twist divisor (default 400), CRAD the radial offset (default
+// 1.5). Exit status: 0 with the table in place, 1 when it could not be
+// written (the earlier table is kept), 3 after an arithmetic fault.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "fp_fault.h"
+#include "params.h"
+#include "replace_file.h"
+#include "table.h"
+#include "table_file.h"
+
+using namespace swirl;
+
+int main(int argc, char** argv) {
+  establish_fp_environment();
+  // A file-size limit then shows up as a write error instead of a signal.
+  signal(SIGXFSZ, SIG_IGN);
+
+  const Params params = params_from_args(argc, argv);
+
+  // Progress lines end in a carriage return only, so on a console (or any
+  // character device) they must go out unbuffered to be seen at all.
+  struct stat st;
+  if (fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode)) std::setvbuf(stdout, nullptr, _IONBF, 0);
+  int out_err = 0;
+  const RowHook progress = [&out_err](int plane, int y) {
+    if (y % 16 == 0 && std::printf(" p(%d):%d%%...\t   \r", plane, y / 2) < 0 && out_err == 0) out_err = errno;
+  };
+
+  Table table;
+  const TableOutcome outcome = make_table(params, table, progress);
+  if (outcome.fault != Fault::none) end_run_on_fault(outcome.fault);
+
+  TableBytes bytes;
+  encode_table(table, bytes);
+  if (const auto err = replace_file(kTableFileName, bytes.data(), bytes.size())) {
+    std::fprintf(stderr, "swirlgen: %s\n", describe(*err).c_str());
+    return 1;
+  }
+  if (std::fflush(stdout) != 0 && out_err == 0) out_err = errno;
+  if (out_err != 0) {
+    std::fprintf(stderr, "swirlgen: standard output: write: %s\n", std::strerror(out_err));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+// The whole offset table, generated entry by entry in file order: plane by
+// plane, row by row, the plane's 80 columns upward.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "swirl_map.h"
+
+namespace swirl {
+
+using Table = std::array<std::uint16_t, kEntries>;
+
+// Where generation stopped: at the first faulting entry (its index), or after
+// the last (fault none, index kEntries).
+struct TableOutcome {
+  Fault fault = Fault::none;
+  int index = kEntries;
+};
+
+// Called before each row is generated, with its plane and row.
+using RowHook = std::function<void(int plane, int y)>;
+
+// Fills table in file order with the exact mapping, stopping at the first
+// fault; the entries from the faulting one on are left as they were.
+TableOutcome make_table_exact(const Params& params, Table& table, const RowHook& on_row = {});
+
+// The same table and the same outcome, computed as fast as possible.
+TableOutcome make_table(const Params& params, Table& table, const RowHook& on_row = {});
+
+}  // namespace swirl

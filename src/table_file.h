@@ -1,0 +1,34 @@
+// The byte layout of the table file "vorl.dat": 64,000 unsigned 16-bit
+// entries, little-endian, no header. Four plane blocks, plane 0 first; plane p
+// holds the columns x with x mod 4 = p, rows 0 to 199, each row's 80 columns
+// upward. An entry below 64000 is a source offset (column + 320 * row); 64000
+// marks a source outside the picture.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "table.h"
+
+namespace swirl {
+
+constexpr const char* kTableFileName = "vorl.dat";
+constexpr std::size_t kTableBytes = 2 * kEntries;  // 128,000
+
+using TableBytes = std::array<unsigned char, kTableBytes>;
+
+// Index in the file of the entry for destination column x, row y.
+constexpr int entry_index(int x, int y) {
+  return (x % kPlanes) * kHeight * kPlaneColumns + y * kPlaneColumns + x / kPlanes;
+}
+
+// Destination column and row of the entry at index: the inverse of entry_index.
+constexpr int entry_column(int index) { return (index / (kHeight * kPlaneColumns)) + kPlanes * (index % kPlaneColumns); }
+constexpr int entry_row(int index) { return (index / kPlaneColumns) % kHeight; }
+
+// Each entry as two bytes, low byte first.
+void encode_table(const Table& table, TableBytes& bytes);
+void decode_table(const TableBytes& bytes, Table& table);
+
+}  // namespace swirl

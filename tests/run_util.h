@@ -1,0 +1,48 @@
+// Running the built swirlgen in a scratch directory of its own, with its
+// output captured, for the end-to-end tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace swirl::testing {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  // The names in the directory, sorted.
+  std::vector<std::string> names() const;
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int status = -1;  // the raw wait status
+  std::string out;  // standard output
+  std::string err;  // standard error
+
+  bool exited(int code) const;
+  bool killed_by(int sig) const;
+};
+
+// Runs program with args in dir. child_setup, if given, runs in the child
+// just before exec (to set limits, a umask, ...). stdout_fd, if not -1, is
+// used as standard output instead of a capture file.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+              const std::function<void()>& child_setup = {}, int stdout_fd = -1);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& contents);
+
+}  // namespace swirl::testing

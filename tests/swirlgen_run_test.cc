@@ -1,0 +1,173 @@
+// End-to-end runs of the built swirlgen in scratch directories: the table
+// and progress output of a normal run, the fault exit, and failures that
+// must be reported while an earlier table survives.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "run_util.h"
+#include "table.h"
+#include "table_file.h"
+
+namespace swirl {
+namespace {
+
+using testing::read_file;
+using testing::run;
+using testing::ScratchDir;
+using testing::write_file;
+
+const std::string kSwirlgen = SWIRLGEN_PATH;
+const std::string kEarlier = "an earlier table\n";
+
+std::string expected_table(const Params& p) {
+  Table t{};
+  EXPECT_EQ(make_table_exact(p, t).fault, Fault::none);
+  TableBytes b{};
+  encode_table(t, b);
+  return std::string(b.begin(), b.end());
+}
+
+std::string expected_progress() {
+  std::string out;
+  char line[32];
+  for (int plane = 0; plane < kPlanes; ++plane) {
+    for (int y = 0; y < kHeight; y += 16) {
+      std::snprintf(line, sizeof line, " p(%d):%d%%...\t   \r", plane, y / 2);
+      out += line;
+    }
+  }
+  return out;
+}
+
+TEST(Run, DefaultRunWritesTheTableAndProgress) {
+  ScratchDir dir;
+  const auto r = run(kSwirlgen, {}, dir.path(), [] { umask(022); });
+  ASSERT_TRUE(r.exited(0)) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, expected_progress());
+  // 52 lines, each plane's 0 and 8 one digit shorter; the run ends showing 96.
+  EXPECT_EQ(r.out.size(), 4u * (2u * 16u + 11u * 17u));
+  EXPECT_EQ(r.out.substr(r.out.size() - 17), " p(3):96%...\t   \r");
+  const std::string table = read_file(dir / "vorl.dat");
+  ASSERT_EQ(table.size(), kTableBytes);
+  EXPECT_EQ(table, expected_table(Params{}));
+  EXPECT_EQ(table.substr(0, 2), std::string("\x00\xFA", 2));
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"vorl.dat"});
+  struct stat st;
+  ASSERT_EQ(stat((dir / "vorl.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST(Run, ParametersChangeTheTable) {
+  ScratchDir dir;
+  const auto r = run(kSwirlgen, {"-250", "-3.25"}, dir.path());
+  ASSERT_TRUE(r.exited(0)) << r.err;
+  EXPECT_EQ(read_file(dir / "vorl.dat"), expected_table(Params{-250.0, -3.25}));
+}
+
+TEST(Run, FaultEndsTheRunAndKeepsTheEarlierTable) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* name;
+  };
+  const Case cases[] = {
+      {{"0", "1.5"}, "Divide by 0"},
+      {{"1e-310", "1.5"}, "Overflow"},
+      {{"inf", "9223372036854775808"}, "Domain"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    write_file(dir / "vorl.dat", kEarlier);
+    const auto r = run(kSwirlgen, c.args, dir.path());
+    EXPECT_TRUE(r.exited(3)) << c.name;
+    EXPECT_EQ(r.err, std::string("Floating point error: ") + c.name + ".\nAbnormal program termination\r\n");
+    EXPECT_EQ(r.out, "") << "buffered progress must be dropped, not flushed";
+    EXPECT_EQ(read_file(dir / "vorl.dat"), kEarlier) << c.name;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"vorl.dat"}) << c.name;
+  }
+}
+
+TEST(Run, FaultWithoutEarlierTableLeavesNone) {
+  ScratchDir dir;
+  const auto r = run(kSwirlgen, {"0", "1.5"}, dir.path());
+  EXPECT_TRUE(r.exited(3));
+  EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(Run, ProgressOnATerminalIsOutAtOnce) {
+  // On a terminal the first progress line is out before the fault at the
+  // first pixel; buffered, it would have been dropped with the rest.
+  int master = -1;
+  int slave = -1;
+  struct termios raw;
+  cfmakeraw(&raw);
+  ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  ScratchDir dir;
+  const auto r = run(kSwirlgen, {"0", "1.5"}, dir.path(), {}, slave);
+  close(slave);
+  EXPECT_TRUE(r.exited(3));
+  char buf[256];
+  const ssize_t n = read(master, buf, sizeof buf);
+  close(master);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), " p(0):0%...\t   \r");
+}
+
+TEST(Run, FailuresAreReportedAndKeepTheEarlierTable) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchDir&)> setup;
+    std::function<void()> child;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"vorl.dat is a directory", [](const ScratchDir& d) { mkdir((d / "vorl.dat").c_str(), 0755); }, {},
+       "swirlgen: vorl.dat: rename: Is a directory\n"},
+      {"file-size limit",
+       [](const ScratchDir& d) { write_file(d / "vorl.dat", kEarlier); },
+       [] {
+         const struct rlimit lim = {1000, 1000};
+         setrlimit(RLIMIT_FSIZE, &lim);
+       },
+       "swirlgen: vorl.dat: write: File too large\n"},
+      {"link loop",
+       [](const ScratchDir& d) { symlink("vorl.dat", (d / "vorl.dat").c_str()); }, {},
+       "swirlgen: vorl.dat: resolve link: Too many levels of symbolic links\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    c.setup(dir);
+    const auto before = dir.names();
+    const std::string earlier = read_file(dir / "vorl.dat");
+    const auto r = run(kSwirlgen, {}, dir.path(), c.child);
+    EXPECT_TRUE(r.exited(1)) << c.what;
+    EXPECT_EQ(r.err, c.message) << c.what;
+    EXPECT_EQ(read_file(dir / "vorl.dat"), earlier) << c.what;
+    EXPECT_EQ(dir.names(), before) << c.what << ": no temporary file may stay";
+  }
+}
+
+TEST(Run, ThroughASymbolicLinkTheTargetIsReplaced) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir((dir / "tables").c_str(), 0755), 0);
+  write_file(dir / "tables/current.dat", kEarlier);
+  ASSERT_EQ(chmod((dir / "tables/current.dat").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("tables/current.dat", (dir / "vorl.dat").c_str()), 0);
+  const auto r = run(kSwirlgen, {}, dir.path());
+  ASSERT_TRUE(r.exited(0)) << r.err;
+  struct stat st;
+  ASSERT_EQ(lstat((dir / "vorl.dat").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link must stay a link";
+  EXPECT_EQ(read_file(dir / "tables/current.dat"), expected_table(Params{}));
+  ASSERT_EQ(stat((dir / "tables/current.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "an existing file keeps its permissions";
+}
+
+}  // namespace
+}  // namespace swirl
