@@ -1,6 +1,7 @@
 // Safe replacement of a file: write a temporary file in the same directory
-// (so the rename cannot cross file systems), sync it, rename it over the
-// target, sync the directory. SIGINT, SIGTERM and SIGHUP are held while the
+// (so the rename cannot cross file systems), sync it, and rename it over the
+// target. The directory is not synced: until the file system commits the
+// rename, a crash brings back the earlier file whole, never a damaged one. SIGINT, SIGTERM and SIGHUP are held while the
 // temporary file exists, so they cannot leave it behind; one that arrives is
 // acted on after the temporary file has been removed, before the rename.
 #include "replace_file.h"
@@ -154,13 +155,6 @@ std::optional<ReplaceError> replace_file(const std::string& path, const void* da
   }
   if (rename(temp.c_str(), target.c_str()) != 0) return fail("rename", errno);
 
-  // Make the new name durable; some file systems cannot sync a directory.
-  const std::string dir = directory_of(target);
-  const int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return ReplaceError{file, "sync directory", errno};
-  const int synced = fsync(dfd) == 0 || errno == EINVAL ? 0 : errno;
-  close(dfd);
-  if (synced != 0) return ReplaceError{file, "sync directory", synced};
   return std::nullopt;
 }
 

@@ -17,6 +17,7 @@ using Table = std::array<std::uint16_t, kEntries>;
 struct TableOutcome {
   Fault fault = Fault::none;
   int index = kEntries;
+  int exact = 0;  // entries that needed the exact mapping (make_table only)
 };
 
 // Called before each row is generated, with its plane and row.
@@ -26,7 +27,10 @@ using RowHook = std::function<void(int plane, int y)>;
 // fault; the entries from the faulting one on are left as they were.
 TableOutcome make_table_exact(const Params& params, Table& table, const RowHook& on_row = {});
 
-// The same table and the same outcome, computed as fast as possible.
+// The same entries and the same fault at the same index, computed mostly in
+// double precision: each entry is taken from the double evaluation only where
+// a proven error bound shows it truncates the same way, and from the exact
+// mapping otherwise.
 TableOutcome make_table(const Params& params, Table& table, const RowHook& on_row = {});
 
 }  // namespace swirl
