@@ -24,9 +24,7 @@ void establish_fp_environment() {
 #endif
 }
 
-std::string fault_message(Fault fault) {
-  return std::string("Floating point error: ") + fault_name(fault) + ".\n";
-}
+std::string fault_message(Fault fault) { return std::string("Floating point error: ") + fault_name(fault) + ".\n"; }
 
 void end_run_on_fault(Fault fault) {
   // The error stream is unbuffered, so the message is out at once; the

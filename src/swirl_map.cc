@@ -17,10 +17,14 @@ static_assert(LDBL_MANT_DIG == 64, "the table is defined with 80-bit extended in
 
 const char* fault_name(Fault fault) {
   switch (fault) {
-    case Fault::domain: return "Domain";
-    case Fault::divide_by_zero: return "Divide by 0";
-    case Fault::overflow: return "Overflow";
-    case Fault::none: break;
+    case Fault::domain:
+      return "Domain";
+    case Fault::divide_by_zero:
+      return "Divide by 0";
+    case Fault::overflow:
+      return "Overflow";
+    case Fault::none:
+      break;
   }
   return "";
 }

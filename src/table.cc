@@ -2,10 +2,10 @@
 // fast evaluation that decides almost every entry in double precision.
 #include "table.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "table_file.h"
@@ -92,15 +92,18 @@ void sin_cos_small(double q, double& sn, double& cs) {
 }
 
 // For the distances (ax, ay), ax = 0 to 160, of one quadrant row: the
-// rotation-and-scale coefficients a and b, and h = 1/2 - e for the error
+// products u = ax a, v = ay b, w = ay a and z = ax b of the rotation-and-scale
+// coefficients a and b, and h = 1/2 - e for the error
 // bound e: a coordinate v is certain when |frac(v) - 1/2| < h, that is when
 // it lies further than e from both integers around it. (h is rounded, by at
 // most 2^-54, far inside the margin of e.) The loops are free of branches
 // and calls so that they vectorize; the rare |q| > 1 are redone with the C
 // library's sine and cosine afterwards.
 struct RingRow {
-  double a[161];
-  double b[161];
+  double u[161];
+  double v[161];
+  double w[161];
+  double z[161];
   double h[161];
 };
 
@@ -111,6 +114,8 @@ void make_ring_row(int ay, const Params& p, RingRow& row) {
   const double ay2 = static_cast<double>(ay * ay);
   double q[161];
   double k[161];
+  double a[161];
+  double b[161];
   for (int ax = 0; ax <= 160; ++ax) {
     // s = 0 (the centre) is never used; s = 1 there only keeps it finite.
     const double s = static_cast<double>(ax) * ax + ay2;  // exact
@@ -119,24 +124,30 @@ void make_ring_row(int ay, const Params& p, RingRow& row) {
     q[ax] = rad / cang;
     k[ax] = rad / r;
     const double m = std::fabs(rad) + r + 1.0;
-    const double e = 2.0 * kEps *
-                     (std::fabs(rad) * (2.0 * (kPi + std::fabs(q[ax])) + 4.0 * m * inv_abs_cang) + 60.0 * m + 170.0);
+    const double e =
+        2.0 * kEps * (std::fabs(rad) * (2.0 * (kPi + std::fabs(q[ax])) + 4.0 * m * inv_abs_cang) + 60.0 * m + 170.0);
     // Beyond 1e-3 (a huge q) the bound is not trusted at all: h < 0 decides nothing.
     row.h[ax] = e < 1e-3 ? 0.5 - e : -1.0;
     double sn;
     double cs;
     sin_cos_small(q[ax], sn, cs);
-    row.a[ax] = k[ax] * cs;
-    row.b[ax] = k[ax] * sn;
+    a[ax] = k[ax] * cs;
+    b[ax] = k[ax] * sn;
   }
   for (int ax = 0; ax <= 160; ++ax) {
     if (!(std::fabs(q[ax]) <= 1.0)) {
       // An infinite q has an infinite bound: the entry is left undecided,
       // and finite coefficients keep the coordinates finite meanwhile.
       const bool usable = row.h[ax] >= 0.0;
-      row.a[ax] = usable ? k[ax] * std::cos(q[ax]) : 0.0;
-      row.b[ax] = usable ? k[ax] * std::sin(q[ax]) : 0.0;
+      a[ax] = usable ? k[ax] * std::cos(q[ax]) : 0.0;
+      b[ax] = usable ? k[ax] * std::sin(q[ax]) : 0.0;
     }
+  }
+  for (int ax = 0; ax <= 160; ++ax) {
+    row.u[ax] = ax * a[ax];
+    row.v[ax] = ay * b[ax];
+    row.w[ax] = ay * a[ax];
+    row.z[ax] = ax * b[ax];
   }
 }
 
@@ -148,68 +159,114 @@ bool fast_eligible(const Params& p) {
   return std::isfinite(p.crad) && std::fabs(p.crad) <= 0x1p20 && !std::isnan(p.cang) && p.cang != 0.0;
 }
 
-// Truncation of a source coordinate v known to within e, given h = 1/2 - e.
-// Under fast_eligible every coordinate is finite and below 2^21 in size, so
-// the conversion is defined; frac, v - trunc(v), is exact and so is
-// frac - 1/2 (both multiples of the last place of v, below 1 in size).
-// Written without branches: whether a source is off-screen is data, not a
-// predictable path.
-struct Coordinate {
-  std::int16_t value;
-  bool certain;
-};
-
-Coordinate truncate_certain(double v, double h) {
-  const auto t = static_cast<std::int32_t>(v);
-  const double frac = std::fabs(v - t);
-  return {static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(t) & 0xFFFFu)),
-          std::fabs(frac - 0.5) < h};
+// The floors of the two lanes of t, finite and below 2^21 in size, into the
+// low two lanes of f; bit i of the result is set when lane i is certain: it
+// lies further than e from every integer, that is |frac - 1/2| < h with
+// h = 1/2 - e, frac being the distance to the truncation. The conversion is
+// exact, and so are frac and frac - 1/2 (multiples of the last place of t,
+// below 1 in size). The floor is taken as exact only where the lane is
+// certain, hence not an integer.
+int floor2(__m128d t, __m128d hh, __m128i& f) {
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128i trunc = _mm_cvttpd_epi32(t);
+  const __m128d frac = _mm_andnot_pd(sign, _mm_sub_pd(t, _mm_cvtepi32_pd(trunc)));
+  const __m128d off = _mm_andnot_pd(sign, _mm_sub_pd(frac, _mm_set1_pd(0.5)));
+  // Below zero the floor is one less than the truncation: add the all-ones
+  // comparison masks, moved from 64-bit to 32-bit lanes.
+  const __m128i negative =
+      _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(t, _mm_setzero_pd())), _MM_SHUFFLE(3, 1, 2, 0));
+  f = _mm_add_epi32(trunc, negative);
+  return _mm_movemask_pd(_mm_cmplt_pd(off, hh));
 }
 
-// Rows ay = first, first + step, ... of the quadrant of distances
-// (|ox|, |oy|): each pair once, for its up to four pixels. Entries the bound
-// cannot decide are listed in undecided for the exact mapping. Different
-// rows write disjoint entries, so they can run side by side.
-void fast_rows(const Params& params, Table& table, int first, int step, std::vector<int>& undecided) {
+// The entries of the four pixels (ox, oy) = (+-ax, +-ay) of one pair of
+// distances, in lanes 0 (+ax, +ay), 1 (+ax, -ay), 2 (-ax, +ay), 3 (-ax, -ay),
+// from u = ax a, v = ay b, w = ay a and z = ax b. Their source offsets,
+// ox a - oy b and oy a + ox b, are the same products with signs flipped, so
+// with p = u - v, q = u + v, r = w + z and s = w - z the columns are 160 + p,
+// 160 + q, 160 - q, 160 - p and the rows 100 + r, 100 - s, 100 + s, 100 - r.
+// For t further than e from every integer, 160 + t truncates to 160 + F(t)
+// where that is >= 0 and to 160 + F(t) + 1 below, with F = floor and
+// F(-t) = -F(t) - 1, the bitwise complement of F(t). So four floors decide
+// all eight coordinates. (This skips the rounding of the centre additions,
+// which the bound allows for but need not happen.) Bit i of certain is set
+// when lane i is decided. Free of branches: whether a source is off-screen
+// is data, not a predictable path.
+struct FourEntries {
+  __m128i noff;  // four 32-bit lanes; entry i is 16-bit word 2 i
+  int certain;
+};
+
+FourEntries four_entries(double u, double v, double w, double z, double h) {
+  const __m128d hh = _mm_set1_pd(h);
+  __m128i fpq;
+  __m128i frs;
+  const int cpq = floor2(_mm_set_pd(u + v, u - v), hh, fpq);
+  const int crs = floor2(_mm_set_pd(w - z, w + z), hh, frs);
+  const __m128i f = _mm_unpacklo_epi64(fpq, frs);  // F(p), F(q), F(r), F(s)
+  const __m128i fx = _mm_xor_si128(_mm_shuffle_epi32(f, _MM_SHUFFLE(0, 1, 1, 0)), _mm_set_epi32(-1, -1, 0, 0));
+  const __m128i fy = _mm_xor_si128(_mm_shuffle_epi32(f, _MM_SHUFFLE(2, 3, 3, 2)), _mm_set_epi32(-1, 0, -1, 0));
+  // Truncation toward zero, then the low 16 bits read as a signed number.
+  const auto coordinate = [](__m128i centre, __m128i ft) {
+    const __m128i c = _mm_add_epi32(centre, ft);
+    const __m128i t = _mm_sub_epi32(c, _mm_srai_epi32(c, 31));
+    return _mm_srai_epi32(_mm_slli_epi32(t, 16), 16);
+  };
+  const __m128i nx = coordinate(_mm_set1_epi32(160), fx);
+  const __m128i ny = coordinate(_mm_set1_epi32(100), fy);
+  const __m128i inside = _mm_and_si128(
+      _mm_and_si128(_mm_cmpgt_epi32(nx, _mm_set1_epi32(-1)), _mm_cmplt_epi32(nx, _mm_set1_epi32(kWidth))),
+      _mm_and_si128(_mm_cmpgt_epi32(ny, _mm_set1_epi32(-1)), _mm_cmplt_epi32(ny, _mm_set1_epi32(kHeight))));
+  const __m128i offset = _mm_add_epi32(nx, _mm_add_epi32(_mm_slli_epi32(ny, 8), _mm_slli_epi32(ny, 6)));  // 320 ny
+  const __m128i entry =
+      _mm_or_si128(_mm_and_si128(inside, offset), _mm_andnot_si128(inside, _mm_set1_epi32(kOffscreen)));
+  // Lanes 0 and 3 use p and r, lanes 1 and 2 use q and s.
+  const int both = cpq & crs;
+  return {entry, (both & 1) * 0x9 | (both >> 1 & 1) * 0x6};
+}
+
+// The quadrant of distances (|ox|, |oy|), row by row: each pair once, for
+// its up to four pixels. Entries the bound cannot decide are listed in
+// undecided for the exact mapping.
+void fast_rows(const Params& params, Table& table, std::vector<int>& undecided) {
+  // Where columns 160 + ax and 160 - ax fall in the file, and rows 100 + ay.
+  unsigned right[161];
+  unsigned left[161];
+  for (unsigned ax = 0; ax <= 160; ++ax) {
+    right[ax] = ((160 + ax) % kPlanes) * kHeight * kPlaneColumns + (160 + ax) / kPlanes;
+    left[ax] = ((160 - ax) % kPlanes) * kHeight * kPlaneColumns + (160 - ax) / kPlanes;
+  }
+  std::uint16_t* const out = table.data();
   RingRow ring;
-  for (int ay = first; ay <= 100; ay += step) {
+  for (int ay = 0; ay <= 100; ++ay) {
     make_ring_row(ay, params, ring);
+    const unsigned below = static_cast<unsigned>(100 + ay) * kPlaneColumns;
+    const unsigned above = static_cast<unsigned>(100 - ay) * kPlaneColumns;
     for (int ax = 0; ax <= 160; ++ax) {
       if (ax == 0 && ay == 0) {
         undecided.push_back(entry_index(160, 100));  // the centre carries an angle
         continue;
       }
-      // Each pixel (ox, oy) = (sx ax, sy ay): its coordinates are the same
-      // products with signs flipped, which round the same way.
-      const double u = ax * ring.a[ax];
-      const double v = ay * ring.b[ax];
-      const double w = ay * ring.a[ax];
-      const double z = ax * ring.b[ax];
-      const double h = ring.h[ax];
-      const auto put = [&](int ox, int oy, double column, double row) {
-        const Coordinate nx = truncate_certain(column + 160.0, h);
-        const Coordinate ny = truncate_certain(row + 100.0, h);
-        const bool inside = (static_cast<unsigned>(nx.value) < kWidth) & (static_cast<unsigned>(ny.value) < kHeight);
-        const auto x = static_cast<unsigned>(ox + 160);
-        const auto y = static_cast<unsigned>(oy + 100);
-        const auto index = static_cast<int>((x % kPlanes) * kHeight * kPlaneColumns + y * kPlaneColumns + x / kPlanes);
-        table[static_cast<std::size_t>(index)] =
-            inside ? static_cast<std::uint16_t>(nx.value + kWidth * ny.value) : kOffscreen;
-        if (!(nx.certain & ny.certain)) undecided.push_back(index);
-      };
-      if (ax <= 159 && ay <= 99) put(ax, ay, u - v, w + z);
-      if (ax <= 159 && ay >= 1) put(ax, -ay, u + v, -w + z);
-      if (ax >= 1 && ay <= 99) put(-ax, ay, -u - v, w - z);
-      if (ax >= 1 && ay >= 1) put(-ax, -ay, -u + v, -w - z);
+      const FourEntries four = four_entries(ring.u[ax], ring.v[ax], ring.w[ax], ring.z[ax], ring.h[ax]);
+      const unsigned index[4] = {right[ax] + below, right[ax] + above, left[ax] + below, left[ax] + above};
+      if (ax >= 1 && ax <= 159 && ay >= 1 && ay <= 99 && four.certain == 0xF) {  // the usual case
+        out[index[0]] = static_cast<std::uint16_t>(_mm_extract_epi16(four.noff, 0));
+        out[index[1]] = static_cast<std::uint16_t>(_mm_extract_epi16(four.noff, 2));
+        out[index[2]] = static_cast<std::uint16_t>(_mm_extract_epi16(four.noff, 4));
+        out[index[3]] = static_cast<std::uint16_t>(_mm_extract_epi16(four.noff, 6));
+        continue;
+      }
+      alignas(16) std::uint16_t noff[8];
+      _mm_store_si128(reinterpret_cast<__m128i*>(noff), four.noff);
+      // Columns run to 159 and rows to 99 only; a zero distance has one sign.
+      const bool use[4] = {ax <= 159 && ay <= 99, ax <= 159 && ay >= 1, ax >= 1 && ay <= 99, ax >= 1 && ay >= 1};
+      for (int i = 0; i < 4; ++i) {
+        if (!use[i]) continue;
+        out[index[i]] = noff[2 * i];  // the low half of lane i (little-endian lanes)
+        if (!(four.certain >> i & 1)) undecided.push_back(static_cast<int>(index[i]));
+      }
     }
   }
-}
-
-// Up to four threads share the rows: enough to halve the time on two cores,
-// and beyond four the cost of starting threads outweighs the rows they take.
-int worker_count() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(std::min(n, 4u));
 }
 
 }  // namespace
@@ -217,22 +274,9 @@ int worker_count() {
 TableOutcome make_table(const Params& params, Table& table, const RowHook& on_row) {
   if (!fast_eligible(params)) return make_table_exact(params, table, on_row);
 
-  const int workers = worker_count();
-  std::vector<std::vector<int>> lists(static_cast<std::size_t>(workers));
-  std::vector<std::thread> threads;
-  for (int t = 1; t < workers; ++t) {
-    auto& list = lists[static_cast<std::size_t>(t)];
-    try {
-      threads.emplace_back([&params, &table, &list, t, workers] { fast_rows(params, table, t, workers, list); });
-    } catch (const std::system_error&) {
-      fast_rows(params, table, t, workers, list);  // no thread to be had: do it here
-    }
-  }
-  fast_rows(params, table, 0, workers, lists[0]);
-  for (auto& th : threads) th.join();
-
+  // One thread: starting more costs a whole run more than they save.
   std::vector<int> undecided;
-  for (const auto& list : lists) undecided.insert(undecided.end(), list.begin(), list.end());
+  fast_rows(params, table, undecided);
 
   // The rest in file order, so that a fault, should one occur, is the first.
   std::sort(undecided.begin(), undecided.end());

@@ -24,7 +24,9 @@ constexpr int entry_index(int x, int y) {
 }
 
 // Destination column and row of the entry at index: the inverse of entry_index.
-constexpr int entry_column(int index) { return (index / (kHeight * kPlaneColumns)) + kPlanes * (index % kPlaneColumns); }
+constexpr int entry_column(int index) {
+  return (index / (kHeight * kPlaneColumns)) + kPlanes * (index % kPlaneColumns);
+}
 constexpr int entry_row(int index) { return (index / kPlaneColumns) % kHeight; }
 
 // Each entry as two bytes, low byte first.

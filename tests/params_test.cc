@@ -1,9 +1,9 @@
 // Reading of the two command-line numbers.
+#include "params.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "params.h"
 
 namespace swirl {
 namespace {
@@ -14,23 +14,12 @@ TEST(Params, ReadsTheLeadingNumber) {
     double want;  // the default 7 when nothing is read
   };
   const Case cases[] = {
-      {"800", 800.0},
-      {"800x", 800.0},
-      {"800e", 800.0},
-      {"800e+", 800.0},
-      {"1.5e2", 150.0},
-      {"-2.5E-1", -0.25},
-      {"+.5", 0.5},
-      {"5.", 5.0},
-      {" \t\n\v\f\r12", 12.0},
-      {"0x", 0.0},
-      {"1e-310", 1e-310},
-      {"", 7.0},
-      {"abc", 7.0},
-      {".", 7.0},
-      {"-", 7.0},
-      {"+.e3", 7.0},
-      {"x800", 7.0},
+      {"800", 800.0},   {"800x", 800.0},    {"800e", 800.0},
+      {"800e+", 800.0}, {"1.5e2", 150.0},   {"-2.5E-1", -0.25},
+      {"+.5", 0.5},     {"5.", 5.0},        {" \t\n\v\f\r12", 12.0},
+      {"0x", 0.0},      {"1e-310", 1e-310}, {"", 7.0},
+      {"abc", 7.0},     {".", 7.0},         {"-", 7.0},
+      {"+.e3", 7.0},    {"x800", 7.0},
   };
   for (const Case& c : cases) {
     double v = 7.0;

@@ -127,17 +127,19 @@ TEST(Run, FailuresAreReportedAndKeepTheEarlierTable) {
     const char* message;
   };
   const Case cases[] = {
-      {"vorl.dat is a directory", [](const ScratchDir& d) { mkdir((d / "vorl.dat").c_str(), 0755); }, {},
+      {"vorl.dat is a directory",
+       [](const ScratchDir& d) { mkdir((d / "vorl.dat").c_str(), 0755); },
+       {},
        "swirlgen: vorl.dat: rename: Is a directory\n"},
-      {"file-size limit",
-       [](const ScratchDir& d) { write_file(d / "vorl.dat", kEarlier); },
+      {"file-size limit", [](const ScratchDir& d) { write_file(d / "vorl.dat", kEarlier); },
        [] {
          const struct rlimit lim = {1000, 1000};
          setrlimit(RLIMIT_FSIZE, &lim);
        },
        "swirlgen: vorl.dat: write: File too large\n"},
       {"link loop",
-       [](const ScratchDir& d) { symlink("vorl.dat", (d / "vorl.dat").c_str()); }, {},
+       [](const ScratchDir& d) { symlink("vorl.dat", (d / "vorl.dat").c_str()); },
+       {},
        "swirlgen: vorl.dat: resolve link: Too many levels of symbolic links\n"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The file layout: the index rule and the byte order of entries.
-#include <gtest/gtest.h>
-
 #include "table_file.h"
+
+#include <gtest/gtest.h>
 
 namespace swirl {
 namespace {
