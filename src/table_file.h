@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "table.h"
 
@@ -32,5 +34,10 @@ constexpr int entry_row(int index) { return (index / kPlaneColumns) % kHeight; }
 // Each entry as two bytes, low byte first.
 void encode_table(const Table& table, TableBytes& bytes);
 void decode_table(const TableBytes& bytes, Table& table);
+
+// Reads and checks the table file at path: exactly 128,000 bytes, every
+// entry at most 64000. On failure returns the reason, naming the first bad
+// entry by index and destination column and row.
+std::optional<std::string> load_table(const std::string& path, Table& table);
 
 }  // namespace swirl

@@ -1,0 +1,126 @@
+// Applying a table to a picture and laying out what is shown.
+#include "render.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "table_file.h"
+
+namespace swirl::view {
+
+namespace {
+
+// Rec. 601 luminance, 0 to 255.
+int luminance(Rgb c) { return (299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000; }
+
+int squared_distance(Rgb a, Rgb b) {
+  const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> background_pixel(Picture& picture, Rgb c) {
+  const bool wide = picture.bit_depth == 16;
+  const auto sample = [wide](int v8, std::vector<std::uint8_t>& out) {
+    out.push_back(static_cast<std::uint8_t>(v8));
+    if (wide) out.push_back(static_cast<std::uint8_t>(v8));  // v * 257, big-endian
+  };
+  std::vector<std::uint8_t> px;
+  switch (picture.color_type) {
+    case PNG_COLOR_TYPE_PALETTE: {
+      std::size_t best = 0;
+      for (std::size_t i = 0; i < picture.palette.size(); ++i) {
+        if (picture.palette[i] == c) return {static_cast<std::uint8_t>(i)};
+        if (squared_distance(picture.palette[i], c) < squared_distance(picture.palette[best], c)) best = i;
+      }
+      if (picture.palette.size() < (std::size_t{1} << picture.bit_depth)) {
+        picture.palette.push_back(c);  // opaque: beyond the tRNS entries
+        return {static_cast<std::uint8_t>(picture.palette.size() - 1)};
+      }
+      return {static_cast<std::uint8_t>(best)};
+    }
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_GRAY_ALPHA: {
+      const int y = luminance(c);
+      if (picture.bit_depth < 8) {
+        const int top = (1 << picture.bit_depth) - 1;
+        px.push_back(static_cast<std::uint8_t>((y * top + 127) / 255));
+      } else {
+        sample(y, px);
+      }
+      if (picture.color_type == PNG_COLOR_TYPE_GRAY_ALPHA) sample(255, px);
+      return px;
+    }
+    default:  // RGB and RGBA
+      sample(c.r, px);
+      sample(c.g, px);
+      sample(c.b, px);
+      if (picture.color_type == PNG_COLOR_TYPE_RGB_ALPHA) sample(255, px);
+      return px;
+  }
+}
+
+Picture apply_table(const Table& table, const Picture& source, const std::vector<std::uint8_t>& background) {
+  Picture out = blank_like(source, kWidth, kHeight);
+  const auto n = static_cast<std::size_t>(source.pixel_bytes);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const int e = table[static_cast<std::size_t>(entry_index(x, y))];
+      const std::uint8_t* from = e == kOffscreen ? background.data() : source.at(e % kWidth, e / kWidth);
+      std::memcpy(out.at(x, y), from, n);
+    }
+  }
+  return out;
+}
+
+Picture test_card() {
+  enum : std::uint8_t { kNavy, kGrid, kWhite, kRed, kYellow, kGreen, kCyan };
+  Picture card;
+  card.width = kWidth;
+  card.height = kHeight;
+  card.color_type = PNG_COLOR_TYPE_PALETTE;
+  card.bit_depth = 8;
+  card.palette = {{16, 24, 64},   {90, 100, 130}, {255, 255, 255}, {230, 40, 40},
+                  {250, 210, 40}, {40, 200, 90},  {40, 190, 230}};
+  card.pixel_bytes = 1;
+  card.pixels.assign(static_cast<std::size_t>(kWidth) * kHeight, kNavy);
+  const std::uint8_t ring_colour[] = {kYellow, kGreen, kCyan};
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      std::uint8_t& p = *card.at(x, y);
+      const int dx = x - 160, dy = y - 100;
+      const int d2 = dx * dx + dy * dy;
+      if (x % 20 == 0 || y % 20 == 0) p = kGrid;
+      for (int k = 1; k <= 4; ++k) {  // rings of radius 24, 48, 72, 96, two pixels wide
+        const int r = 24 * k;
+        if (d2 >= (r - 1) * (r - 1) && d2 < (r + 1) * (r + 1)) p = ring_colour[(k - 1) % 3];
+      }
+      if (x == 160 || y == 100) p = kWhite;  // the axes through the centre pixel
+      // An upright F: it reads wrongly under any flip or transpose.
+      const bool stem = x >= 40 && x < 47 && y >= 24 && y < 80;
+      const bool top = x >= 40 && x < 80 && y >= 24 && y < 31;
+      const bool middle = x >= 40 && x < 68 && y >= 48 && y < 55;
+      if (stem || top || middle) p = kRed;
+    }
+  }
+  return card;
+}
+
+Picture compose_view(const Picture& source, const Picture& result, int scale, bool side_by_side) {
+  const int panels = side_by_side ? 2 : 1;
+  Picture out = blank_like(result, result.width * scale * panels, result.height * scale);
+  const auto n = static_cast<std::size_t>(result.pixel_bytes);
+  for (int panel = 0; panel < panels; ++panel) {
+    const Picture& from = side_by_side && panel == 0 ? source : result;
+    for (int y = 0; y < out.height; ++y) {
+      for (int x = 0; x < result.width * scale; ++x) {
+        std::memcpy(out.at(panel * result.width * scale + x, y), from.at(x / scale, y / scale), n);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace swirl::view

@@ -1,0 +1,194 @@
+// swirlview: shows what a swirl table does to a picture, by applying it to a
+// PNG picture (or a built-in test card) and writing the result as PNG.
+#include <getopt.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "png_file.h"
+#include "render.h"
+#include "replace_file.h"
+#include "table_file.h"
+
+using namespace swirl;
+using namespace swirl::view;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: swirlview [--input FILE.png] [--output FILE.png] [--background RRGGBB]\n"
+    "                 [--iterations K | --frames N] [--scale S] [--side-by-side] [TABLE]\n";
+
+constexpr const char* kHelp =
+    "Applies a swirl table (default vorl.dat) to a 320 x 200 picture and writes\n"
+    "the result as PNG.\n"
+    "\n"
+    "  -i, --input FILE.png     the source picture (default: a built-in test card)\n"
+    "  -o, --output FILE.png    where to write (default swirl.png)\n"
+    "  -b, --background RRGGBB  colour for sources off the picture (default 000000)\n"
+    "  -k, --iterations K       apply the table K times (default 1)\n"
+    "  -f, --frames N           write NAME-0001.png ... of iterations 1 to N\n"
+    "  -s, --scale S            enlarge by a whole factor, 1 to 16 (default 1)\n"
+    "      --side-by-side       put the source to the left of the result\n"
+    "  -h, --help               show this help\n"
+    "  -V, --version            show the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
+    "2 for a usage error.\n";
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "swirlview: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+// A whole decimal number from lo to hi, or -1.
+long parse_count(const char* text, long lo, long hi) {
+  if (*text < '0' || *text > '9') return -1;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  return errno == 0 && *end == '\0' && v >= lo && v <= hi ? v : -1;
+}
+
+bool parse_colour(const char* text, Rgb& c) {
+  if (*text == '#') ++text;
+  if (std::strlen(text) != 6 || std::strspn(text, "0123456789abcdefABCDEF") != 6) return false;
+  const unsigned long v = std::strtoul(text, nullptr, 16);
+  c = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+  return true;
+}
+
+// NAME-0001.png for output NAME.png and frame 1.
+std::string frame_name(const std::string& output, int frame) {
+  std::string base = output;
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+  char number[16];
+  std::snprintf(number, sizeof number, "-%04d.png", frame);
+  return base + number;
+}
+
+bool write_picture(const Picture& picture, const std::string& path) {
+  std::string error;
+  const auto png = encode_png(picture, error);
+  if (!png) {
+    std::fprintf(stderr, "swirlview: %s: encode: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  if (const auto err = replace_file(path, png->data(), png->size())) {
+    std::fprintf(stderr, "swirlview: %s\n", describe(*err).c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input;
+  std::string output = "swirl.png";
+  Rgb background{};
+  long iterations = 1;
+  long frames = 0;
+  long scale = 1;
+  bool side_by_side = false;
+  bool iterations_given = false;
+
+  enum { kSideBySide = 256 };
+  static const option kOptions[] = {
+      {"input", required_argument, nullptr, 'i'},
+      {"output", required_argument, nullptr, 'o'},
+      {"background", required_argument, nullptr, 'b'},
+      {"iterations", required_argument, nullptr, 'k'},
+      {"frames", required_argument, nullptr, 'f'},
+      {"scale", required_argument, nullptr, 's'},
+      {"side-by-side", no_argument, nullptr, kSideBySide},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;  // messages of our own, with the usage line
+  for (int c; (c = getopt_long(argc, argv, ":i:o:b:k:f:s:hV", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 'i':
+        input = optarg;
+        break;
+      case 'o':
+        output = optarg;
+        break;
+      case 'b':
+        if (!parse_colour(optarg, background))
+          return usage_error(std::string("bad colour '") + optarg + "'; want RRGGBB");
+        break;
+      case 'k':
+        iterations_given = true;
+        if ((iterations = parse_count(optarg, 1, 100000)) < 0) {
+          return usage_error(std::string("bad iteration count '") + optarg + "'; want 1 to 100000");
+        }
+        break;
+      case 'f':
+        if ((frames = parse_count(optarg, 1, 9999)) < 0) {
+          return usage_error(std::string("bad frame count '") + optarg + "'; want 1 to 9999");
+        }
+        break;
+      case 's':
+        if ((scale = parse_count(optarg, 1, 16)) < 0)
+          return usage_error(std::string("bad scale '") + optarg + "'; want 1 to 16");
+        break;
+      case kSideBySide:
+        side_by_side = true;
+        break;
+      case 'h':
+        std::printf("%s\n%s", kUsage, kHelp);
+        return 0;
+      case 'V':
+        std::printf("swirlview %s\n", SWIRL_VERSION);
+        return 0;
+      case ':':
+        return usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
+      default:
+        return usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
+    }
+  }
+  if (argc - optind > 1) return usage_error("more than one table given");
+  if (frames > 0 && iterations_given) return usage_error("--frames and --iterations exclude each other");
+  const std::string table_path = optind < argc ? argv[optind] : kTableFileName;
+
+  // Everything is read and checked before anything is written.
+  Table table;
+  if (const auto err = load_table(table_path, table)) {
+    std::fprintf(stderr, "swirlview: %s: %s\n", table_path.c_str(), err->c_str());
+    return 1;
+  }
+  Picture source;
+  if (input.empty()) {
+    source = test_card();
+  } else {
+    std::string error;
+    auto pic = read_png(input, kWidth, kHeight, error);
+    if (!pic) {
+      std::fprintf(stderr, "swirlview: %s: %s\n", input.c_str(), error.c_str());
+      return 1;
+    }
+    source = std::move(*pic);
+  }
+
+  Picture frame = source;
+  const std::vector<std::uint8_t> bg = background_pixel(frame, background);  // may add a palette entry
+  source.palette = frame.palette;
+  const int steps = frames > 0 ? static_cast<int>(frames) : static_cast<int>(iterations);
+  for (int k = 1; k <= steps; ++k) {
+    frame = apply_table(table, frame, bg);
+    if (frames > 0 &&
+        !write_picture(compose_view(source, frame, static_cast<int>(scale), side_by_side), frame_name(output, k))) {
+      return 1;
+    }
+  }
+  if (frames == 0 && !write_picture(compose_view(source, frame, static_cast<int>(scale), side_by_side), output)) {
+    return 1;
+  }
+  return 0;
+}
