@@ -1,9 +1,8 @@
 // End-to-end runs of the built swirlgen in scratch directories: the table
-// and progress output of a normal run, the fault exit, and failures that
-// must be reported while an earlier table survives.
+// and progress output of a normal run, the fault exit, and writing through
+// a symbolic link. Injected failures have a test of their own.
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -117,42 +116,6 @@ TEST(Run, ProgressOnATerminalIsOutAtOnce) {
   close(master);
   ASSERT_GT(n, 0);
   EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), " p(0):0%...\t   \r");
-}
-
-TEST(Run, FailuresAreReportedAndKeepTheEarlierTable) {
-  struct Case {
-    const char* what;
-    std::function<void(const ScratchDir&)> setup;
-    std::function<void()> child;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"vorl.dat is a directory",
-       [](const ScratchDir& d) { mkdir((d / "vorl.dat").c_str(), 0755); },
-       {},
-       "swirlgen: vorl.dat: rename: Is a directory\n"},
-      {"file-size limit", [](const ScratchDir& d) { write_file(d / "vorl.dat", kEarlier); },
-       [] {
-         const struct rlimit lim = {1000, 1000};
-         setrlimit(RLIMIT_FSIZE, &lim);
-       },
-       "swirlgen: vorl.dat: write: File too large\n"},
-      {"link loop",
-       [](const ScratchDir& d) { symlink("vorl.dat", (d / "vorl.dat").c_str()); },
-       {},
-       "swirlgen: vorl.dat: resolve link: Too many levels of symbolic links\n"},
-  };
-  for (const Case& c : cases) {
-    ScratchDir dir;
-    c.setup(dir);
-    const auto before = dir.names();
-    const std::string earlier = read_file(dir / "vorl.dat");
-    const auto r = run(kSwirlgen, {}, dir.path(), c.child);
-    EXPECT_TRUE(r.exited(1)) << c.what;
-    EXPECT_EQ(r.err, c.message) << c.what;
-    EXPECT_EQ(read_file(dir / "vorl.dat"), earlier) << c.what;
-    EXPECT_EQ(dir.names(), before) << c.what << ": no temporary file may stay";
-  }
 }
 
 TEST(Run, ThroughASymbolicLinkTheTargetIsReplaced) {

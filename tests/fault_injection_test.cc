@@ -1,0 +1,361 @@
+// Fault injection against the built swirlgen: each row sets up a directory
+// holding an earlier table, injects one fault (a limit, a full file system,
+// a failing system call, short writes, a signal at the worst moment) and
+// states the outcome. Every row shares the same checks: the exit status, the
+// exact message, the earlier table byte for byte intact, no temporary file.
+#include <elf.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "run_util.h"
+#include "table.h"
+#include "table_file.h"
+
+namespace swirl {
+namespace {
+
+using testing::read_file;
+using testing::run;
+using testing::RunResult;
+using testing::ScratchDir;
+using testing::write_file;
+
+const std::string kSwirlgen = SWIRLGEN_PATH;
+const std::string kShortWrites = SHORT_WRITES_PATH;
+const std::string kEarlier(128000, 'E');  // an earlier table, as far as size goes
+
+std::string which(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/bin", "/usr/sbin", "/sbin", "/usr/local/bin"}) {
+    const std::string p = std::string(dir) + "/" + name;
+    if (access(p.c_str(), X_OK) == 0) return p;
+  }
+  return "";
+}
+
+// Whether the executable asks for a dynamic loader, so that a preload reaches it.
+bool dynamically_linked(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Elf64_Ehdr eh{};
+  if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh)) return false;
+  for (int i = 0; i < eh.e_phnum; ++i) {
+    Elf64_Phdr ph{};
+    in.seekg(static_cast<std::streamoff>(eh.e_phoff + static_cast<std::uint64_t>(i) * eh.e_phentsize));
+    if (!in.read(reinterpret_cast<char*>(&ph), sizeof ph)) return false;
+    if (ph.p_type == PT_INTERP) return true;
+  }
+  return false;
+}
+
+// Equal contents, or where they first differ: tables are too long to print.
+::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  std::size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  return ::testing::AssertionFailure() << got.size() << " bytes where " << want.size() << " were wanted, first "
+                                       << "difference at byte " << i;
+}
+
+bool is_temporary(const std::string& name) { return name.rfind("vorl.dat.tmp-", 0) == 0; }
+
+// strace running swirlgen with one injected fault, on the when-th call of
+// a system call (the first write is the table's: standard output is
+// buffered). LeakSanitizer cannot run under ptrace; the environment of the
+// row turns it off.
+std::vector<std::string> strace_inject(const std::string& syscall, const std::string& what, int when = 1) {
+  return {"-f", "-qq",
+          "-o", "/dev/null",
+          "-e", "trace=" + syscall,
+          "-e", "inject=" + syscall + ":" + what + ":when=" + std::to_string(when),
+          "--", kSwirlgen};
+}
+
+void no_leak_check() { setenv("ASAN_OPTIONS", "detect_leaks=0", 1); }
+
+// Which close is the table's: the first after its fsync. A dynamically
+// linked program closes files before main, so it is found by a dry run.
+int table_close_number() {
+  ScratchDir dir;
+  const std::string log = dir / "trace.log";
+  const RunResult r = run(which("strace"), {"-f", "-qq", "-o", log, "-e", "trace=fsync,close", "--", kSwirlgen},
+                          dir.path(), no_leak_check);
+  if (!r.exited(0)) return 1;
+  std::ifstream in(log);
+  int closes = 0;
+  bool synced = false;
+  for (std::string line; std::getline(in, line);) {
+    const bool close = line.find("close(") != std::string::npos;
+    if (close) ++closes;
+    if (close && synced) return closes;
+    synced = synced || line.find("fsync(") != std::string::npos;
+  }
+  return 1;
+}
+
+// Runs swirlgen under strace with its first write held up for seconds, and
+// sends sig once the temporary file exists.
+RunResult signal_during_write(const ScratchDir& dir, int sig) {
+  RunResult result;
+  const pid_t strace_pid = fork();
+  if (strace_pid == 0) {
+    // Standard output to a file, so that progress is buffered and the
+    // first write is the table's.
+    const int null = open("/dev/null", O_RDWR);
+    std::FILE* out = std::tmpfile();
+    if (null < 0 || out == nullptr) _exit(125);
+    no_leak_check();
+    dup2(null, 0);
+    dup2(fileno(out), 1);
+    dup2(null, 2);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    std::vector<std::string> args = strace_inject("write", "delay_enter=2000000");
+    std::vector<char*> argv{const_cast<char*>("strace")};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string strace = which("strace");
+    execv(strace.c_str(), argv.data());
+    _exit(127);
+  }
+  // Wait for the temporary file, then find swirlgen, strace's only child.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool seen = false;
+  while (!seen && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& n : dir.names()) seen = seen || is_temporary(n);
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::ifstream children("/proc/" + std::to_string(strace_pid) + "/task/" + std::to_string(strace_pid) + "/children");
+  pid_t child = 0;
+  if (seen && (children >> child) && child > 0) kill(child, sig);
+  waitpid(strace_pid, &result.status, 0);
+  if (!seen || child <= 0) result.status = -1;  // reported by the row's checks
+  return result;
+}
+
+class FaultInjection : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // A mount namespace of its own, for a small file system to fill; where
+    // that is not allowed the row says so and is skipped.
+    can_mount_ =
+        geteuid() == 0 && unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  }
+  static bool can_mount_;
+};
+bool FaultInjection::can_mount_ = false;
+
+TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
+  const bool have_strace = !which("strace").empty();
+  const bool preload = dynamically_linked(kSwirlgen);
+  const bool root = geteuid() == 0;
+
+  struct Row {
+    const char* what;
+    std::string skip;                              // why the row cannot run here, if it cannot
+    std::function<void(const ScratchDir&)> setup;  // after the earlier table is in place
+    std::string program;                           // swirlgen, or the injector running it
+    std::vector<std::string> args;
+    std::function<void()> child;                      // in the child just before exec
+    std::function<RunResult(const ScratchDir&)> act;  // instead of a plain run
+    int status;                                       // the exit status, or -sig for death by signal
+    std::string message;                              // standard error, exactly
+    bool stale_temp_allowed = false;
+  };
+  auto strace_row = [&](const char* what, const std::string& syscall, const std::string& inject, const char* message,
+                        int when = 1) {
+    Row r{what,
+          have_strace ? "" : "strace is not installed",
+          {},
+          which("strace"),
+          strace_inject(syscall, inject, when),
+          no_leak_check,
+          {},
+          1,
+          message};
+    return r;
+  };
+  std::vector<Row> rows = {
+      {"vorl.dat is a directory",
+       "",
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d / "vorl.dat");
+         mkdir((d / "vorl.dat").c_str(), 0755);
+       },
+       kSwirlgen,
+       {},
+       {},
+       {},
+       1,
+       "swirlgen: vorl.dat: rename: Is a directory\n"},
+      {"vorl.dat is a link to itself",
+       "",
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d / "vorl.dat");
+         symlink("vorl.dat", (d / "vorl.dat").c_str());
+       },
+       kSwirlgen,
+       {},
+       {},
+       {},
+       1,
+       "swirlgen: vorl.dat: resolve link: Too many levels of symbolic links\n"},
+      {"a file-size limit",
+       "",
+       {},
+       kSwirlgen,
+       {},
+       [] {
+         const struct rlimit lim = {64000, 64000};
+         setrlimit(RLIMIT_FSIZE, &lim);
+       },
+       {},
+       1,
+       "swirlgen: vorl.dat: write: File too large\n"},
+      {"a full file system",
+       can_mount_ ? "" : "no mount namespace with a tmpfs can be had here",
+       [](const ScratchDir& d) {
+         const std::string earlier = read_file(d / "vorl.dat");
+         std::filesystem::remove(d / "vorl.dat");
+         // 48 pages: the earlier table takes 32, the new one runs out of room.
+         ASSERT_EQ(mount("tmpfs", d.path().c_str(), "tmpfs", 0, "size=192k"), 0) << std::strerror(errno);
+         write_file(d / "vorl.dat", earlier);
+       },
+       kSwirlgen,
+       {},
+       {},
+       {},
+       1,
+       "swirlgen: vorl.dat: write: No space left on device\n"},
+      strace_row("a failing write", "write", "error=EIO", "swirlgen: vorl.dat: write: Input/output error\n"),
+      strace_row("a failing fsync", "fsync", "error=EIO", "swirlgen: vorl.dat: sync: Input/output error\n"),
+      strace_row("a failing close", "close", "error=EIO", "swirlgen: vorl.dat: close: Input/output error\n",
+                 have_strace ? table_close_number() : 1),
+      strace_row("a failing rename", "rename", "error=EXDEV",
+                 "swirlgen: vorl.dat: rename: Invalid cross-device link\n"),
+      {"an unwritable directory, as nobody",
+       root ? "" : "needs root to become nobody",
+       [](const ScratchDir& d) {
+         chmod(d.path().c_str(), 0755);                               // nobody may enter, not write
+         std::filesystem::copy_file(kSwirlgen, d / "swirlgen-copy");  // where nobody can run it
+       },
+       "./swirlgen-copy",
+       {},
+       [] {
+         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+       },
+       {},
+       1,
+       "swirlgen: vorl.dat: create: Permission denied\n"},
+      {"an arithmetic fault",
+       "",
+       {},
+       kSwirlgen,
+       {"0", "1.5"},
+       {},
+       {},
+       3,
+       "Floating point error: Divide by 0.\nAbnormal program termination\r\n"},
+      {"SIGTERM while the table is written",
+       have_strace ? "" : "strace is not installed",
+       {},
+       "",
+       {},
+       {},
+       [](const ScratchDir& d) { return signal_during_write(d, SIGTERM); },
+       -SIGTERM,
+       ""},
+      {"SIGKILL while the table is written",
+       have_strace ? "" : "strace is not installed",
+       {},
+       "",
+       {},
+       {},
+       [](const ScratchDir& d) { return signal_during_write(d, SIGKILL); },
+       -SIGKILL,
+       "",
+       true},
+  };
+  // Short writes are not a failure: the table must come out whole.
+  Row short_writes{"short writes",
+                   preload ? "" : "swirlgen is linked statically; the sanitizer builds run this row",
+                   {},
+                   kSwirlgen,
+                   {},
+                   [] {
+                     setenv("LD_PRELOAD", kShortWrites.c_str(), 1);
+                     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+                   },
+                   {},
+                   0,
+                   ""};
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (!row.skip.empty()) {
+      std::printf("[ SKIPPED  ] %s: %s\n", row.what, row.skip.c_str());
+      continue;
+    }
+    ScratchDir dir;
+    write_file(dir / "vorl.dat", kEarlier);
+    if (row.setup) row.setup(dir);
+    const std::string earlier = read_file(dir / "vorl.dat");
+    const auto before = dir.names();
+    const RunResult r = row.act ? row.act(dir) : run(row.program, row.args, dir.path(), row.child);
+    if (row.status >= 0) {
+      EXPECT_TRUE(r.exited(row.status)) << "status " << r.status << ", stderr: " << r.err;
+    } else {
+      EXPECT_TRUE(r.killed_by(-row.status) || r.exited(128 - row.status)) << "status " << r.status;
+    }
+    EXPECT_EQ(r.err, row.message);
+    EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), earlier)) << "the earlier table must stay byte for byte";
+    auto after = dir.names();
+    if (row.stale_temp_allowed) {
+      after.erase(std::remove_if(after.begin(), after.end(), is_temporary), after.end());
+      // The next run is not disturbed by what a killed one left.
+      const RunResult next = run(kSwirlgen, {}, dir.path());
+      EXPECT_TRUE(next.exited(0)) << next.err;
+      Table t{};
+      make_table(Params{}, t);
+      TableBytes b{};
+      encode_table(t, b);
+      EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), std::string(b.begin(), b.end())));
+    }
+    EXPECT_EQ(after, before) << "no temporary file may stay";
+    if (row.what == std::string("a full file system")) umount2(dir.path().c_str(), MNT_DETACH);
+  }
+
+  SCOPED_TRACE(short_writes.what);
+  if (!short_writes.skip.empty()) {
+    std::printf("[ SKIPPED  ] %s: %s\n", short_writes.what, short_writes.skip.c_str());
+    return;
+  }
+  ScratchDir dir;
+  write_file(dir / "vorl.dat", kEarlier);
+  const RunResult r = run(kSwirlgen, {}, dir.path(), short_writes.child);
+  EXPECT_TRUE(r.exited(0)) << r.err;
+  Table t{};
+  make_table(Params{}, t);
+  TableBytes b{};
+  encode_table(t, b);
+  EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), std::string(b.begin(), b.end())));
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"vorl.dat"});
+}
+
+}  // namespace
+}  // namespace swirl
