@@ -26,8 +26,6 @@
 #include <thread>
 
 #include "run_util.h"
-#include "table.h"
-#include "table_file.h"
 
 namespace swirl {
 namespace {
@@ -35,7 +33,9 @@ namespace {
 using testing::read_file;
 using testing::run;
 using testing::RunResult;
+using testing::same_bytes;
 using testing::ScratchDir;
+using testing::table_file_bytes;
 using testing::write_file;
 
 const std::string kSwirlgen = SWIRLGEN_PATH;
@@ -62,15 +62,6 @@ bool dynamically_linked(const std::string& path) {
     if (ph.p_type == PT_INTERP) return true;
   }
   return false;
-}
-
-// Equal contents, or where they first differ: tables are too long to print.
-::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
-  if (got == want) return ::testing::AssertionSuccess();
-  std::size_t i = 0;
-  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-  return ::testing::AssertionFailure() << got.size() << " bytes where " << want.size() << " were wanted, first "
-                                       << "difference at byte " << i;
 }
 
 bool is_temporary(const std::string& name) { return name.rfind("vorl.dat.tmp-", 0) == 0; }
@@ -175,7 +166,8 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
     std::function<RunResult(const ScratchDir&)> act;  // instead of a plain run
     int status;                                       // the exit status, or -sig for death by signal
     std::string message;                              // standard error, exactly
-    bool stale_temp_allowed = false;
+    bool stale_temp_allowed = false;                  // a killed run may leave one
+    bool new_table = false;                           // not a failure: the new table must be in place
   };
   auto strace_row = [&](const char* what, const std::string& syscall, const std::string& inject, const char* message,
                         int when = 1) {
@@ -292,19 +284,22 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
        true},
   };
   // Short writes are not a failure: the table must come out whole.
-  Row short_writes{"short writes",
-                   preload ? "" : "swirlgen is linked statically; the sanitizer builds run this row",
-                   {},
-                   kSwirlgen,
-                   {},
-                   [] {
-                     setenv("LD_PRELOAD", kShortWrites.c_str(), 1);
-                     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-                   },
-                   {},
-                   0,
-                   ""};
+  rows.push_back({"short writes",
+                  preload ? "" : "swirlgen is linked statically; the sanitizer builds run this row",
+                  {},
+                  kSwirlgen,
+                  {},
+                  [] {
+                    setenv("LD_PRELOAD", kShortWrites.c_str(), 1);
+                    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+                  },
+                  {},
+                  0,
+                  "",
+                  false,
+                  true});
 
+  const std::string new_table = table_file_bytes(Params{});
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     if (!row.skip.empty()) {
@@ -323,38 +318,22 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
       EXPECT_TRUE(r.killed_by(-row.status) || r.exited(128 - row.status)) << "status " << r.status;
     }
     EXPECT_EQ(r.err, row.message);
-    EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), earlier)) << "the earlier table must stay byte for byte";
+    if (row.new_table) {
+      EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), new_table));
+    } else {
+      EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), earlier)) << "the earlier table must stay byte for byte";
+    }
     auto after = dir.names();
     if (row.stale_temp_allowed) {
       after.erase(std::remove_if(after.begin(), after.end(), is_temporary), after.end());
       // The next run is not disturbed by what a killed one left.
       const RunResult next = run(kSwirlgen, {}, dir.path());
       EXPECT_TRUE(next.exited(0)) << next.err;
-      Table t{};
-      make_table(Params{}, t);
-      TableBytes b{};
-      encode_table(t, b);
-      EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), std::string(b.begin(), b.end())));
+      EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), new_table));
     }
     EXPECT_EQ(after, before) << "no temporary file may stay";
     if (row.what == std::string("a full file system")) umount2(dir.path().c_str(), MNT_DETACH);
   }
-
-  SCOPED_TRACE(short_writes.what);
-  if (!short_writes.skip.empty()) {
-    std::printf("[ SKIPPED  ] %s: %s\n", short_writes.what, short_writes.skip.c_str());
-    return;
-  }
-  ScratchDir dir;
-  write_file(dir / "vorl.dat", kEarlier);
-  const RunResult r = run(kSwirlgen, {}, dir.path(), short_writes.child);
-  EXPECT_TRUE(r.exited(0)) << r.err;
-  Table t{};
-  make_table(Params{}, t);
-  TableBytes b{};
-  encode_table(t, b);
-  EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), std::string(b.begin(), b.end())));
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"vorl.dat"});
 }
 
 }  // namespace

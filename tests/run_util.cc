@@ -13,6 +13,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "table.h"
+#include "table_file.h"
+
 namespace swirl::testing {
 
 ScratchDir::ScratchDir() {
@@ -56,6 +59,22 @@ void write_file(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << contents;
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string table_file_bytes(const Params& params) {
+  Table t{};
+  if (make_table_exact(params, t).fault != Fault::none) throw std::runtime_error("these parameters fault");
+  TableBytes b{};
+  encode_table(t, b);
+  return std::string(b.begin(), b.end());
+}
+
+::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  std::size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  return ::testing::AssertionFailure() << got.size() << " bytes where " << want.size()
+                                       << " were wanted, first difference at byte " << i;
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& dir,

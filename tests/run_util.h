@@ -2,9 +2,13 @@
 // output captured, for the end-to-end tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "swirl_map.h"
 
 namespace swirl::testing {
 
@@ -44,5 +48,11 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);
+
+// The table file the exact evaluation gives for params, as bytes.
+std::string table_file_bytes(const Params& params);
+
+// Equal contents, or where they first differ: tables are too long to print.
+::testing::AssertionResult same_bytes(const std::string& got, const std::string& want);
 
 }  // namespace swirl::testing

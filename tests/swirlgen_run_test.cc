@@ -1,6 +1,7 @@
 // End-to-end runs of the built swirlgen in scratch directories: the table
 // and progress output of a normal run, the fault exit, and writing through
 // a symbolic link. Injected failures have a test of their own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -18,19 +19,13 @@ namespace {
 
 using testing::read_file;
 using testing::run;
+using testing::same_bytes;
 using testing::ScratchDir;
+using testing::table_file_bytes;
 using testing::write_file;
 
 const std::string kSwirlgen = SWIRLGEN_PATH;
 const std::string kEarlier = "an earlier table\n";
-
-std::string expected_table(const Params& p) {
-  Table t{};
-  EXPECT_EQ(make_table_exact(p, t).fault, Fault::none);
-  TableBytes b{};
-  encode_table(t, b);
-  return std::string(b.begin(), b.end());
-}
 
 std::string expected_progress() {
   std::string out;
@@ -55,7 +50,7 @@ TEST(Run, DefaultRunWritesTheTableAndProgress) {
   EXPECT_EQ(r.out.substr(r.out.size() - 17), " p(3):96%...\t   \r");
   const std::string table = read_file(dir / "vorl.dat");
   ASSERT_EQ(table.size(), kTableBytes);
-  EXPECT_EQ(table, expected_table(Params{}));
+  EXPECT_TRUE(same_bytes(table, table_file_bytes(Params{})));
   EXPECT_EQ(table.substr(0, 2), std::string("\x00\xFA", 2));
   EXPECT_EQ(dir.names(), std::vector<std::string>{"vorl.dat"});
   struct stat st;
@@ -67,7 +62,7 @@ TEST(Run, ParametersChangeTheTable) {
   ScratchDir dir;
   const auto r = run(kSwirlgen, {"-250", "-3.25"}, dir.path());
   ASSERT_TRUE(r.exited(0)) << r.err;
-  EXPECT_EQ(read_file(dir / "vorl.dat"), expected_table(Params{-250.0, -3.25}));
+  EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), table_file_bytes(Params{-250.0, -3.25})));
 }
 
 TEST(Run, FaultEndsTheRunAndKeepsTheEarlierTable) {
@@ -118,6 +113,19 @@ TEST(Run, ProgressOnATerminalIsOutAtOnce) {
   EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), " p(0):0%...\t   \r");
 }
 
+TEST(Run, FailingStandardOutputIsReported) {
+  // /dev/full is a character device: progress goes out unbuffered and fails.
+  // The table is still put in place, but the run does not claim success.
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  ScratchDir dir;
+  const auto r = run(kSwirlgen, {}, dir.path(), {}, full);
+  close(full);
+  EXPECT_TRUE(r.exited(1));
+  EXPECT_EQ(r.err, "swirlgen: standard output: write: No space left on device\n");
+  EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), table_file_bytes(Params{})));
+}
+
 TEST(Run, ThroughASymbolicLinkTheTargetIsReplaced) {
   ScratchDir dir;
   ASSERT_EQ(mkdir((dir / "tables").c_str(), 0755), 0);
@@ -129,7 +137,7 @@ TEST(Run, ThroughASymbolicLinkTheTargetIsReplaced) {
   struct stat st;
   ASSERT_EQ(lstat((dir / "vorl.dat").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link must stay a link";
-  EXPECT_EQ(read_file(dir / "tables/current.dat"), expected_table(Params{}));
+  EXPECT_TRUE(same_bytes(read_file(dir / "tables/current.dat"), table_file_bytes(Params{})));
   ASSERT_EQ(stat((dir / "tables/current.dat").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u) << "an existing file keeps its permissions";
 }
