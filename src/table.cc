@@ -153,8 +153,8 @@ void make_ring_row(int ay, const Params& p, RingRow& row) {
 
 // Parameters under which the double evaluation can decide entries: no fault
 // is possible (cang is neither 0 nor NaN, crad finite and moderate) and every
-// source coordinate is finite and below 2^21 in size (|rad| / r times a
-// sine or cosine, times at most 160 + 100, plus 160).
+// source coordinate is finite and below 2^21 in size: |ox a - oy b| is at
+// most (|rad| / r) r, and |rad| at most 189 + 2^20.
 bool fast_eligible(const Params& p) {
   return std::isfinite(p.crad) && std::fabs(p.crad) <= 0x1p20 && !std::isnan(p.cang) && p.cang != 0.0;
 }

@@ -17,20 +17,20 @@ using Table = std::array<std::uint16_t, kEntries>;
 struct TableOutcome {
   Fault fault = Fault::none;
   int index = kEntries;
-  int exact = 0;  // entries that needed the exact mapping (make_table only)
+  int exact = 0;  // entries computed by the exact mapping
 };
 
 // Called before each row is generated, with its plane and row.
 using RowHook = std::function<void(int plane, int y)>;
 
 // Fills table in file order with the exact mapping, stopping at the first
-// fault; the entries from the faulting one on are left as they were.
+// fault; the entries from the faulting one on are not written.
 TableOutcome make_table_exact(const Params& params, Table& table, const RowHook& on_row = {});
 
 // The same entries and the same fault at the same index, computed mostly in
 // double precision: each entry is taken from the double evaluation only where
 // a proven error bound shows it truncates the same way, and from the exact
-// mapping otherwise.
+// mapping otherwise. After a fault the entries from it on are unspecified.
 TableOutcome make_table(const Params& params, Table& table, const RowHook& on_row = {});
 
 }  // namespace swirl
