@@ -80,6 +80,11 @@ std::vector<std::string> strace_inject(const std::string& syscall, const std::st
 
 void no_leak_check() { setenv("ASAN_OPTIONS", "detect_leaks=0", 1); }
 
+// In a child before exec: drop to user and group nobody (65534), or fail.
+void become_nobody() {
+  if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+}
+
 // Which close is the table's: the first after its fsync. A dynamically
 // linked program closes files before main, so it is found by a dry run.
 int table_close_number() {
@@ -152,9 +157,11 @@ class FaultInjection : public ::testing::Test {
 bool FaultInjection::can_mount_ = false;
 
 TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
-  const bool have_strace = !which("strace").empty();
+  // strace must be installed and allowed to trace here.
+  const bool have_strace =
+      !which("strace").empty() && run(which("strace"), {"-qq", "-o", "/dev/null", "true"}, "/").exited(0);
   const bool preload = dynamically_linked(kSwirlgen);
-  const bool root = geteuid() == 0;
+  const bool can_be_nobody = geteuid() == 0 && run("/bin/true", {}, "/", become_nobody).exited(0);
 
   struct Row {
     const char* what;
@@ -172,7 +179,7 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
   auto strace_row = [&](const char* what, const std::string& syscall, const std::string& inject, const char* message,
                         int when = 1) {
     Row r{what,
-          have_strace ? "" : "strace is not installed",
+          have_strace ? "" : "strace is not installed or may not trace here",
           {},
           which("strace"),
           strace_inject(syscall, inject, when),
@@ -241,16 +248,14 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
       strace_row("a failing rename", "rename", "error=EXDEV",
                  "swirlgen: vorl.dat: rename: Invalid cross-device link\n"),
       {"an unwritable directory, as nobody",
-       root ? "" : "needs root to become nobody",
+       can_be_nobody ? "" : "this process cannot switch to user nobody",
        [](const ScratchDir& d) {
          chmod(d.path().c_str(), 0755);                               // nobody may enter, not write
          std::filesystem::copy_file(kSwirlgen, d / "swirlgen-copy");  // where nobody can run it
        },
        "./swirlgen-copy",
        {},
-       [] {
-         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-       },
+       become_nobody,
        {},
        1,
        "swirlgen: vorl.dat: create: Permission denied\n"},
@@ -264,7 +269,7 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
        3,
        "Floating point error: Divide by 0.\nAbnormal program termination\r\n"},
       {"SIGTERM while the table is written",
-       have_strace ? "" : "strace is not installed",
+       have_strace ? "" : "strace is not installed or may not trace here",
        {},
        "",
        {},
@@ -273,7 +278,7 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
        -SIGTERM,
        ""},
       {"SIGKILL while the table is written",
-       have_strace ? "" : "strace is not installed",
+       have_strace ? "" : "strace is not installed or may not trace here",
        {},
        "",
        {},
