@@ -24,12 +24,10 @@ void establish_fp_environment() {
 #endif
 }
 
-std::string fault_message(Fault fault) { return std::string("Floating point error: ") + fault_name(fault) + ".\n"; }
-
 void end_run_on_fault(Fault fault) {
   // The error stream is unbuffered, so the message is out at once; the
   // second line goes to the descriptor directly, with its own line end.
-  std::fputs(fault_message(fault).c_str(), stderr);
+  std::fprintf(stderr, "Floating point error: %s.\n", fault_name(fault));
   static const char kAbnormal[] = "Abnormal program termination\r\n";
   [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kAbnormal, sizeof kAbnormal - 1);
   _exit(3);

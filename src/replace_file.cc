@@ -1,9 +1,10 @@
 // Safe replacement of a file: write a temporary file in the same directory
 // (so the rename cannot cross file systems), sync it, and rename it over the
 // target. The directory is not synced: until the file system commits the
-// rename, a crash brings back the earlier file whole, never a damaged one. SIGINT, SIGTERM and SIGHUP are held while
-// the temporary file exists, so they cannot leave it behind; one that arrives is acted on after the temporary file has
-// been removed, before the rename.
+// rename, a crash brings back the earlier file whole, never a damaged one.
+// SIGINT, SIGTERM and SIGHUP are held while the temporary file exists, so
+// they cannot leave it behind; one that arrives is acted on after the
+// temporary file has been removed, before the rename.
 #include "replace_file.h"
 
 #include <fcntl.h>

@@ -41,9 +41,6 @@ class Mapping {
 
   Result operator()(std::uint16_t x, std::uint16_t y);
 
-  // The angle carried to the next pixel.
-  double ang() const { return ang_; }
-
  private:
   double cang_;
   double crad_;
