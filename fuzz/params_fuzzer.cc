@@ -2,7 +2,10 @@
 // (split at the first line feed) or, behind a 0x01 byte, two raw doubles.
 // They go through the same reading and table code as swirlgen, which must
 // end in a complete table of valid entries or in one fault at one entry,
-// and that outcome must match the trapping reference evaluation exactly.
+// and that outcome must match the trapping reference evaluation: the same
+// fault at the same entry, and the same entries except where the C library's
+// functions round differently from the correctly rounded ones (there the
+// table's definition decides).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +15,7 @@
 
 #include "params.h"
 #include "table.h"
+#include "table_file.h"
 #include "trap_reference.h"
 
 using namespace swirl;
@@ -32,6 +36,16 @@ double quiet(double v) {
   if (std::isnan(v)) bits |= std::uint64_t{1} << 51;
   std::memcpy(&v, &bits, sizeof v);
   return v;
+}
+
+// The entry at index as the table defines it, every function value from the
+// wide evaluation; the centre first takes the angle of the pixel before it.
+std::uint16_t defined_entry(const Params& p, int index) {
+  Mapping map(p, Mapping::Functions::reference);
+  const auto x = static_cast<std::uint16_t>(entry_column(index));
+  const auto y = static_cast<std::uint16_t>(entry_row(index));
+  if (x == 160 && y == 100) map(x - kPlanes, y);
+  return map(x, y).noff;
 }
 
 }  // namespace
@@ -64,7 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TableOutcome want = fuzz::trap_reference(p, reference);
   if (got.fault != want.fault || got.index != want.index) finding("fault differs", p, got, want);
   for (int i = 0; i < got.index; ++i) {
-    if (table[static_cast<std::size_t>(i)] != reference[static_cast<std::size_t>(i)]) {
+    // The trapping evaluation takes the C library's functions, which are not
+    // correctly rounded: where an entry differs, the definition decides it.
+    if (table[static_cast<std::size_t>(i)] != reference[static_cast<std::size_t>(i)] &&
+        table[static_cast<std::size_t>(i)] != defined_entry(p, i)) {
       std::fprintf(stderr, "entry %d: checked %u, trapping %u\n", i, table[static_cast<std::size_t>(i)],
                    reference[static_cast<std::size_t>(i)]);
       finding("entry differs", p, got, want);

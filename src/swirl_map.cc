@@ -1,6 +1,8 @@
-// The exact swirl mapping, evaluated as the table is defined: 80-bit extended
-// intermediates (long double on x86), rounded to double only where a value is
-// stored (ox, oy, rad, ang) or passed to sqrt, atan2, sin or cos.
+// The swirl mapping as the table is defined: intermediates with a 64-bit
+// significand, rounded to nearest even (the x87 extended format), rounded to
+// double only where a value is stored (ox, oy, rad, ang) or passed to sqrt,
+// atan2, sin or cos; and each of those four functions correctly rounded to
+// 64 bits, so that the table depends on the parameters alone.
 //
 // Every operation that could trap on an x87 unit with invalid operation,
 // division by zero and overflow unmasked is checked before it is done, in the
@@ -8,12 +10,13 @@
 // with the same name, and no out-of-range conversion is ever executed.
 #include "swirl_map.h"
 
-#include <cfloat>
 #include <cmath>
+#include <cstring>
+
+#include "correct_round.h"
+#include "ext64.h"
 
 namespace swirl {
-
-static_assert(LDBL_MANT_DIG == 64, "the table is defined with 80-bit extended intermediates");
 
 const char* fault_name(Fault fault) {
   switch (fault) {
@@ -35,22 +38,10 @@ namespace {
 constexpr float kCentreX = 160.0f;
 constexpr float kCentreY = 100.0f;
 
-// The smallest magnitude that rounds to infinity when stored as a double
-// under round-to-nearest: DBL_MAX plus half its last place.
-constexpr long double kStoreOverflow = static_cast<long double>(DBL_MAX) + 0x1p970L;
-
-// Rounds an extended value to double as a store does; a finite value too
-// large for a double is the overflow fault.
-Fault store(long double v, double& out) {
-  if (std::isfinite(v) && std::fabs(v) >= kStoreOverflow) return Fault::overflow;
-  out = static_cast<double>(v);
-  return Fault::none;
-}
-
-// rad / cang in extended precision. Quiet NaN operands give NaN silently;
-// 0/0 and inf/inf are invalid; a finite non-zero value over zero divides by
-// zero (infinity over zero is silently infinite).
-Fault divide(double rad, double cang, long double& q) {
+// rad / cang. Quiet NaN operands give NaN silently; 0/0 and inf/inf are
+// invalid; a finite non-zero value over zero divides by zero (infinity over
+// zero is silently infinite).
+Fault divide(double rad, double cang, Ext& q) {
   if (!std::isnan(rad) && !std::isnan(cang)) {
     if (cang == 0.0) {
       if (rad == 0.0) return Fault::domain;
@@ -59,19 +50,39 @@ Fault divide(double rad, double cang, long double& q) {
       return Fault::domain;
     }
   }
-  q = static_cast<long double>(rad) / cang;
+  q = Ext(rad) / Ext(cang);
   return Fault::none;
 }
 
-// Truncates an extended value toward zero to a signed 64-bit integer and
-// keeps its low 16 bits as a signed number. NaN, and values whose truncation
-// leaves the 64-bit range, cannot be converted: the invalid-operation fault.
-Fault truncate16(long double v, std::int16_t& out) {
-  if (!(v > -0x1p63L - 1.0L && v < 0x1p63L)) return Fault::domain;
-  const auto n = static_cast<std::int64_t>(v);  // truncates toward zero
-  const auto low = static_cast<std::uint16_t>(static_cast<std::uint64_t>(n) & 0xFFFFu);
-  out = static_cast<std::int16_t>(low);  // modular, well defined since C++20 and in GCC/Clang
-  return Fault::none;
+// What the rest of a step makes of one function value: a stored double or
+// a 16-bit coordinate, or the fault that stopped it.
+template <class T>
+struct Outcome {
+  Fault fault = Fault::none;
+  T value{};
+  bool operator==(const Outcome& o) const {
+    return fault == o.fault && (fault != Fault::none || std::memcmp(&value, &o.value, sizeof value) == 0);
+  }
+};
+
+enum class Fn { atan2, cos, sin };
+
+// step applied to the correctly rounded value of fn(a, b). Every step is
+// monotone in the value, so where the two ends of the library's bracket
+// give the same outcome, every candidate between them does too, the
+// correctly rounded one among them.
+template <class Step>
+auto decide(Mapping::Functions how, int& wide, Fn fn, double a, double b, const Step& step) {
+  const auto exact = [&] {
+    return step(fn == Fn::atan2 ? cr_atan2(a, b) : fn == Fn::cos ? cr_cos(a) : cr_sin(a));
+  };
+  if (how == Mapping::Functions::reference) return exact();
+  const Bracket br = fn == Fn::atan2 ? atan2_bracket(a, b) : fn == Fn::cos ? cos_bracket(a) : sin_bracket(a);
+  const auto lo = step(br.lo);
+  if (br.lo == br.hi) return lo;
+  if (lo == step(br.hi)) return lo;
+  ++wide;
+  return exact();
 }
 
 }  // namespace
@@ -85,17 +96,21 @@ Result Mapping::operator()(std::uint16_t x, std::uint16_t y) {
   // stays extended until crad is added; rad is the rounded sum. With crad
   // finite the sum cannot reach double overflow (the root is below 190).
   double rad = 0.0;
-  const long double root = std::sqrt(static_cast<long double>(ox * ox + oy * oy));
-  if (Fault f = store(root + crad_, rad); f != Fault::none) return {f, 0};
+  if (Fault f = store(sqrt_ext(ox * ox + oy * oy) + Ext(crad_), rad); f != Fault::none) return {f, 0};
 
   // The centre has no direction of its own: it keeps the angle of the pixel
   // before it in table order (column 156 of the same row).
   if (ox != 0.0 || oy != 0.0) {
-    long double q = 0.0L;
+    Ext q{};
     if (Fault f = divide(rad, cang_, q); f != Fault::none) return {f, 0};
     // atan2 of exact doubles, kept extended; only the sum is rounded.
-    const long double sum = std::atan2(static_cast<long double>(oy), static_cast<long double>(ox)) + q;
-    if (Fault f = store(sum, ang_); f != Fault::none) return {f, 0};
+    const auto ang = decide(functions_, wide_, Fn::atan2, oy, ox, [&q](const Ext& t) {
+      Outcome<double> o;
+      o.fault = store(t + q, o.value);
+      return o;
+    });
+    if (ang.fault != Fault::none) return {ang.fault, 0};
+    ang_ = ang.value;
   }
 
   // An infinite angle makes sin and cos invalid; a NaN one reaches the
@@ -104,14 +119,22 @@ Result Mapping::operator()(std::uint16_t x, std::uint16_t y) {
 
   // The products with rad and the centre additions stay extended; only the
   // truncating conversion leaves extended precision.
-  const long double a = ang_;
-  std::int16_t nx = 0;
-  std::int16_t ny = 0;
-  if (Fault f = truncate16(std::cos(a) * rad + kCentreX, nx); f != Fault::none) return {f, 0};
-  if (Fault f = truncate16(std::sin(a) * rad + kCentreY, ny); f != Fault::none) return {f, 0};
+  const auto coordinate = [rad](double centre) {
+    return [rad, centre](const Ext& c) {
+      Outcome<std::int16_t> o;
+      o.fault = truncate16(c * Ext(rad) + Ext(centre), o.value);
+      return o;
+    };
+  };
+  const auto nx = decide(functions_, wide_, Fn::cos, ang_, 0.0, coordinate(kCentreX));
+  if (nx.fault != Fault::none) return {nx.fault, 0};
+  const auto ny = decide(functions_, wide_, Fn::sin, ang_, 0.0, coordinate(kCentreY));
+  if (ny.fault != Fault::none) return {ny.fault, 0};
 
-  if (nx < 0 || nx > kWidth - 1 || ny < 0 || ny > kHeight - 1) return {Fault::none, kOffscreen};
-  return {Fault::none, static_cast<std::uint16_t>(nx + kWidth * ny)};
+  if (nx.value < 0 || nx.value > kWidth - 1 || ny.value < 0 || ny.value > kHeight - 1) {
+    return {Fault::none, kOffscreen};
+  }
+  return {Fault::none, static_cast<std::uint16_t>(nx.value + kWidth * ny.value)};
 }
 
 }  // namespace swirl

@@ -6,45 +6,42 @@
 
 #include <cstdint>
 
+#include "swirl_types.h"
+
 namespace swirl {
-
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-constexpr int kPlanes = 4;
-constexpr int kPlaneColumns = kWidth / kPlanes;  // 80
-constexpr int kEntries = kWidth * kHeight;       // 64000
-constexpr std::uint16_t kOffscreen = 64000;      // one past the last offset
-
-// The ways the arithmetic can fail; each ends the run with its name.
-enum class Fault { none, domain, divide_by_zero, overflow };
-
-// "Domain", "Divide by 0" or "Overflow" (empty for none).
-const char* fault_name(Fault fault);
-
-// The twist divisor and the radial offset.
-struct Params {
-  double cang = 400.0;
-  double crad = 1.5;
-};
 
 struct Result {
   Fault fault;
   std::uint16_t noff;  // valid only when fault is none
 };
 
-// The exact mapping. It carries the last computed angle from one pixel to the
-// next, because the centre pixel has no angle of its own and uses the one
-// before it; call it for every pixel in table order.
+// The mapping as the table is defined. It carries the last computed angle
+// from one pixel to the next, because the centre pixel has no angle of its
+// own and uses the one before it; call it for every pixel in table order.
+//
+// Both ways give the same entries. reference takes every function value
+// from the wide evaluation; library takes the C library's value with its
+// error bound and goes to the wide evaluation only where the candidates
+// within that bound would not all give the same entry.
 class Mapping {
  public:
-  explicit Mapping(const Params& params) : cang_(params.cang), crad_(params.crad) {}
+  enum class Functions { reference, library };
+
+  explicit Mapping(const Params& params, Functions functions = Functions::library)
+      : cang_(params.cang), crad_(params.crad), functions_(functions) {}
 
   Result operator()(std::uint16_t x, std::uint16_t y);
+
+  // How many function values the library way had to take from the wide
+  // evaluation so far.
+  int wide_values() const { return wide_; }
 
  private:
   double cang_;
   double crad_;
+  Functions functions_;
   double ang_ = 0.0;
+  int wide_ = 0;
 };
 
 }  // namespace swirl

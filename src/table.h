@@ -18,19 +18,34 @@ struct TableOutcome {
   Fault fault = Fault::none;
   int index = kEntries;
   int exact = 0;  // entries computed by the exact mapping
+  int wide = 0;   // function values among them taken from the wide evaluation
 };
 
 // Called before each row is generated, with its plane and row.
 using RowHook = std::function<void(int plane, int y)>;
 
-// Fills table in file order with the exact mapping, stopping at the first
-// fault; the entries from the faulting one on are not written.
+// The definition: every entry from the mapping with each function value
+// from the wide evaluation. Slow (about a second); for checking the others.
+TableOutcome make_table_reference(const Params& params, Table& table);
+
+// The same entries, faults and indices from the exact mapping with the C
+// library's function values where they decide, stopping at the first fault;
+// the entries from the faulting one on are not written.
 TableOutcome make_table_exact(const Params& params, Table& table, const RowHook& on_row = {});
+
+// The fast evaluation's kernels (four_entries.h); both give the same bits.
+enum class Kernel { portable, sse2 };
+#if defined(__SSE2__)
+constexpr Kernel kBestKernel = Kernel::sse2;
+#else
+constexpr Kernel kBestKernel = Kernel::portable;
+#endif
 
 // The same entries and the same fault at the same index, computed mostly in
 // double precision: each entry is taken from the double evaluation only where
 // a proven error bound shows it truncates the same way, and from the exact
 // mapping otherwise. After a fault the entries from it on are unspecified.
-TableOutcome make_table(const Params& params, Table& table, const RowHook& on_row = {});
+TableOutcome make_table(const Params& params, Table& table, const RowHook& on_row = {},
+                        Kernel kernel = kBestKernel);
 
 }  // namespace swirl

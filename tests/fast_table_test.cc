@@ -1,5 +1,6 @@
-// The fast table against the exact reference: for many parameter pairs every
-// entry must agree, and so must the fault and the index where it strikes.
+// The fast table and the exact mapping against the reference that defines the
+// table: for many parameter pairs every entry must agree, and so must the
+// fault and the index where it strikes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,16 +16,30 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+::testing::AssertionResult same_outcome(const Params& p, const TableOutcome& got, const Table& got_table,
+                                        const TableOutcome& want, const Table& want_table) {
+  const auto where = [&] {
+    return ::testing::AssertionFailure() << std::hexfloat << "cang " << p.cang << " crad " << p.crad << ": ";
+  };
+  if (got.fault != want.fault || got.index != want.index) {
+    return where() << fault_name(got.fault) << " at " << got.index << ", want " << fault_name(want.fault) << " at "
+                   << want.index;
+  }
+  for (int i = 0; i < want.index; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (got_table[k] != want_table[k]) return where() << "entry " << i << " is " << got_table[k] << ", want " << want_table[k];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The fast table with either kernel against the exact mapping.
 void expect_same(const Params& p) {
   Table exact{};
-  Table fast{};
   const TableOutcome e = make_table_exact(p, exact);
-  const TableOutcome f = make_table(p, fast);
-  const auto where = ::testing::Message() << "cang " << std::hexfloat << p.cang << " crad " << p.crad;
-  ASSERT_EQ(f.fault, e.fault) << where;
-  ASSERT_EQ(f.index, e.index) << where;
-  for (int i = 0; i < e.index; ++i) {
-    ASSERT_EQ(fast[static_cast<std::size_t>(i)], exact[static_cast<std::size_t>(i)]) << where << " entry " << i;
+  for (const Kernel kernel : {Kernel::portable, kBestKernel}) {
+    Table fast{};
+    const TableOutcome f = make_table(p, fast, {}, kernel);
+    ASSERT_TRUE(same_outcome(p, f, fast, e, exact)) << (kernel == Kernel::portable ? "portable kernel" : "best kernel");
   }
 }
 
@@ -47,6 +62,33 @@ TEST(FastTable, ChosenPairsAgree) {
       {400.0, 1e300},
   };
   for (const Params& p : cases) expect_same(p);
+}
+
+TEST(FastTable, SlowClassesAgreeWithTheReference) {
+  // One pair of each kind that defeats the double evaluation, and ties of
+  // atan2 + rad / cang (no offset, a huge twist divisor); the reference takes
+  // every function value from the wide evaluation.
+  const Params cases[] = {
+      {kInf, 0.0},   {-kInf, -0.0}, {1e-16, 3.0}, {0.01, 140000.0}, {400.0, 2000000.0},
+      {4.7908143109470272e+17, 0.0}, {-3.1e19, -0.0}, {400.0, 1.5},
+  };
+  for (const Params& p : cases) {
+    Table reference{};
+    const TableOutcome r = make_table_reference(p, reference);
+    Table exact{};
+    EXPECT_TRUE(same_outcome(p, make_table_exact(p, exact), exact, r, reference)) << "exact mapping";
+    Table fast{};
+    EXPECT_TRUE(same_outcome(p, make_table(p, fast), fast, r, reference)) << "fast table";
+  }
+}
+
+TEST(FastTable, TiesOfHugeTwistDivisorsAgree) {
+  std::mt19937_64 rng(16);
+  std::uniform_real_distribution<double> decades(16.0, 21.0);
+  for (int i = 0; i < 12; ++i) {
+    const double cang = (rng() & 1 ? 1.0 : -1.0) * std::pow(10.0, decades(rng));
+    expect_same(Params{cang, rng() & 1 ? 0.0 : -0.0});
+  }
 }
 
 TEST(FastTable, RandomPairsAgree) {

@@ -45,6 +45,35 @@ TEST(Mapping, DefaultEntries) {
   }
 }
 
+TEST(Mapping, CorrectlyRoundedFunctionsDecideTies) {
+  // With no offset and a huge twist divisor, atan2 + rad / cang can fall on a
+  // rounding tie of double, and one last bit of atan2 decides the stored
+  // angle: these entries differ from what the C library's atan2l gives.
+  struct Case {
+    double cang, crad;
+    int index;  // destination column and row: entry_column, entry_row
+    int noff;
+  };
+  const Case cases[] = {
+      {4.7908143109470272e+17, 0.0, 60771, at(206, 159)},   // destination (207, 159)
+      {-9.3311592849311002e+17, -0.0, 5246, at(183, 64)},   // destination (184, 65)
+      {-1.0698490675544439e+18, 0.0, 34566, at(25, 32)},    // destination (26, 32)
+      {-1.0698490675544439e+18, 0.0, 55042, at(10, 88)},    // destination (11, 88)
+      {-1.0698490675544439e+18, 0.0, 59223, at(94, 139)},   // destination (95, 140)
+  };
+  for (const Case& c : cases) {
+    const auto x = static_cast<std::uint16_t>(entry_column(c.index));
+    const auto y = static_cast<std::uint16_t>(entry_row(c.index));
+    for (const auto functions : {Mapping::Functions::reference, Mapping::Functions::library}) {
+      Mapping map(Params{c.cang, c.crad}, functions);
+      const Result r = map(x, y);
+      EXPECT_EQ(r.fault, Fault::none);
+      EXPECT_EQ(r.noff, c.noff) << "cang " << c.cang << " crad " << c.crad << " entry " << c.index << " by "
+                                << (functions == Mapping::Functions::reference ? "reference" : "library");
+    }
+  }
+}
+
 TEST(Mapping, EveryEntryIsAnOffsetOrTheMarker) {
   for (const Params& p : {Params{}, Params{-400.0, 1.5}, Params{400.0, -20.0}, Params{kInf, 0.0}}) {
     const Table t = exact_table(p);

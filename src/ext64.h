@@ -1,0 +1,82 @@
+// Arithmetic on numbers with a 64-bit significand, rounded to nearest even
+// after every operation: the x87 extended format in which the table is
+// defined. On x86 that is the compiler's long double; elsewhere (where long
+// double is double, or a 128-bit software type) SoftExt computes the same
+// roundings exactly with integer arithmetic. Both are always checked
+// against each other on x86.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+#include "swirl_types.h"
+
+namespace swirl {
+
+// The 128-bit integers of GCC and Clang, on every 64-bit target.
+__extension__ typedef unsigned __int128 u128;
+
+// A 64-bit-significand number in software. Only what the mapping needs:
+// +, *, / with the exponent range left open (the mapping's values stay far
+// inside the x87 range, which is therefore never checked), the special
+// values of IEEE arithmetic, and conversion to and from double.
+class SoftExt {
+ public:
+  enum class Kind : std::uint8_t { zero, normal, inf, nan };
+
+  constexpr SoftExt() = default;  // +0
+  explicit SoftExt(double d);
+  // neg ? -man * 2^exp2 : man * 2^exp2, exactly; man must not be 0.
+  static SoftExt make(bool neg, std::uint64_t man, int exp2);
+
+  Kind kind() const { return kind_; }
+  bool negative() const { return neg_; }
+  std::uint64_t significand() const { return man_; }  // bit 63 set when normal
+  int exponent() const { return exp_; }               // of the significand's last bit
+
+  friend SoftExt operator+(const SoftExt& a, const SoftExt& b);
+  friend SoftExt operator*(const SoftExt& a, const SoftExt& b);
+  friend SoftExt operator/(const SoftExt& a, const SoftExt& b);
+  friend SoftExt operator-(const SoftExt& a);
+  friend bool operator==(const SoftExt& a, const SoftExt& b);  // the same datum (NaNs alike)
+  friend bool operator!=(const SoftExt& a, const SoftExt& b) { return !(a == b); }
+
+ private:
+  static SoftExt round_pack(bool neg, u128 m, int e);
+
+  Kind kind_ = Kind::zero;
+  bool neg_ = false;
+  int exp_ = 0;
+  std::uint64_t man_ = 0;
+};
+
+// What the mapping does with a 64-bit-significand value v:
+// - store: rounds to double as a store does; a finite value too large for a
+//   double is the overflow fault.
+// - truncate16: toward zero to a signed 64-bit integer, of which the low 16
+//   bits are kept as a signed number. NaN, and values whose truncation
+//   leaves the 64-bit range, cannot be converted: the invalid-operation fault.
+// - step: the value k places of the last bit away (k < 0 downward).
+// - make_ext: neg ? -man * 2^exp2 : man * 2^exp2, exactly.
+// - sqrt_ext: the correctly rounded square root of an integer 0 <= s < 2^53.
+Fault store(const SoftExt& v, double& out);
+Fault truncate16(const SoftExt& v, std::int16_t& out);
+SoftExt step(const SoftExt& v, int k);
+SoftExt soft_sqrt(double s);
+bool is_finite(const SoftExt& v);
+
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+#define SWIRL_NATIVE_EXT 1
+using Ext = long double;
+Fault store(long double v, double& out);
+Fault truncate16(long double v, std::int16_t& out);
+long double step(long double v, int k);
+bool is_finite(long double v);
+#else
+using Ext = SoftExt;
+#endif
+
+Ext make_ext(bool neg, std::uint64_t man, int exp2);
+Ext sqrt_ext(double s);
+
+}  // namespace swirl

@@ -1,0 +1,193 @@
+// The fast evaluation: the rotation form of the mapping in double
+// precision, its error bound, and the pass over the quadrant of distances
+// that decides almost every entry with a kernel of four_entries.h.
+#include "fast_table.h"
+
+#include <cmath>
+
+#include "four_entries.h"
+#include "table_file.h"
+
+namespace swirl {
+
+// The fast evaluation.
+//
+// Writing A = atan2(oy, ox), r = sqrt(s) with s = ox^2 + oy^2, and
+// q = rad / cang, the source column is cos(A + q) * rad + 160, and
+// cos(A + q) = (ox cos q - oy sin q) / r, sin(A + q) = (oy cos q + ox sin q) / r.
+// So with a = (rad / r) cos q and b = (rad / r) sin q, which depend on s
+// alone, the source is
+//   column = ox * a - oy * b + 160,   row = oy * a + ox * b + 100,
+// with no atan2 and one sine and cosine for the four pixels (+-ox, +-oy).
+//
+// Error bound. Let eps = 2^-53 and X* the column from the true values of r,
+// rad = r + crad, q and A. The premises: double sqrt is correctly rounded;
+// the exact mapping's sqrt, atan2, sin and cos are correctly rounded to 64
+// bits (2^-64 relative); the C library's double sin and cos, used here for
+// |q| > 1, are within 1 ulp (glibc's published bound), hence 2 eps absolute
+// for |result| <= 1; sin_cos_small below is within 32 eps; and one rounding
+// per operation elsewhere (extended: 2^-64 relative, below eps / 2048):
+//  - the exact mapping rounds rad (eps |rad| + 2^-63 r), ang (eps |ang|,
+//    |ang| <= pi + |q|), and hence q by the rad error over |cang|; the
+//    64-bit roundings of atan2, of the quotient and of the sum add under
+//    eps (pi + |q|) / 600 more, absorbed only by the margin of e below; its
+//    cos, product and sum add 2^-62 (|rad| + |X|). So
+//      |X_exact - X*| <= |rad| (1.01 eps (pi + |q|) + 1.01 eps M / |cang|) + eps (M + 170);
+//  - the double evaluation rounds r, rad (eps (r + |rad|)), q (eps |q| plus
+//    the rad error over |cang|), sin and cos (32 eps each, times |ox| + |oy|
+//    <= 1.42 r and |rad| / r), rad / r and the products and sums (at most
+//    7.1 eps |rad| + eps (2 |rad| + 160) in all):
+//      |X_fast - X*| <= |rad| (eps |q| + 1.01 eps M / |cang|) + eps (56 M + 170),
+// where M = |rad| + r + 1 >= r + |rad|. The same holds for the row with 100.
+// Their sum is below the bound e of make_ring_row, which doubles it again for
+// margin and covers the rounding of the checks themselves. If X_fast lies
+// further than e from every integer, X_exact truncates to the same integer.
+// The bound applies while no value overflows or is NaN, which the
+// eligibility test ensures.
+namespace {
+
+constexpr double kEps = 0x1p-53;
+constexpr double kPi = 3.14159265358979323846;
+
+// sin q and cos q for |q| <= 1 by their Taylor series, through the terms in
+// q^17 and q^18; the remainders are below 1e-17. Horner's rule in z = q^2
+// over coefficients whose magnitudes sum to at most cosh 1 < 1.55, with at
+// most 19 roundings, errs by at most 19 * 1.55 eps + 2 eps < 32 eps.
+void sin_cos_small(double q, double& sn, double& cs) {
+  const double z = q * q;
+  double ps = 1.0 / 355687428096000.0;  // 1/17!
+  ps = ps * z - 1.0 / 1307674368000.0;  // 1/15!
+  ps = ps * z + 1.0 / 6227020800.0;     // 1/13!
+  ps = ps * z - 1.0 / 39916800.0;       // 1/11!
+  ps = ps * z + 1.0 / 362880.0;         // 1/9!
+  ps = ps * z - 1.0 / 5040.0;           // 1/7!
+  ps = ps * z + 1.0 / 120.0;            // 1/5!
+  ps = ps * z - 1.0 / 6.0;              // 1/3!
+  sn = q + q * (ps * z);
+  double pc = 1.0 / 6402373705728000.0;  // 1/18!
+  pc = pc * z - 1.0 / 20922789888000.0;  // 1/16!
+  pc = pc * z + 1.0 / 87178291200.0;     // 1/14!
+  pc = pc * z - 1.0 / 479001600.0;       // 1/12!
+  pc = pc * z + 1.0 / 3628800.0;         // 1/10!
+  pc = pc * z - 1.0 / 40320.0;           // 1/8!
+  pc = pc * z + 1.0 / 720.0;             // 1/6!
+  pc = pc * z - 1.0 / 24.0;              // 1/4!
+  pc = pc * z + 0.5;                     // 1/2!
+  cs = 1.0 - pc * z;
+}
+
+// For the distances (ax, ay), ax = 0 to 160, of one quadrant row: the
+// products u = ax a, v = ay b, w = ay a and z = ax b of the rotation-and-scale
+// coefficients a and b, and h = 1/2 - e for the error
+// bound e: a coordinate v is certain when |frac(v) - 1/2| < h, that is when
+// it lies further than e from both integers around it. (h is rounded, by at
+// most 2^-54, far inside the margin of e.) The loops are free of branches
+// and calls so that they vectorize; the rare |q| > 1 are redone with the C
+// library's sine and cosine afterwards.
+struct RingRow {
+  double u[161];
+  double v[161];
+  double w[161];
+  double z[161];
+  double h[161];
+};
+
+void make_ring_row(int ay, const Params& p, RingRow& row) {
+  const double cang = p.cang;
+  const double crad = p.crad;
+  const double inv_abs_cang = 1.0 / std::fabs(cang);  // only in the bound, which has margin for it
+  const double ay2 = static_cast<double>(ay * ay);
+  double q[161];
+  double k[161];
+  double a[161];
+  double b[161];
+  for (int ax = 0; ax <= 160; ++ax) {
+    // s = 0 (the centre) is never used; s = 1 there only keeps it finite.
+    const double s = static_cast<double>(ax) * ax + ay2;  // exact
+    const double r = std::sqrt(s > 0.0 ? s : 1.0);
+    const double rad = r + crad;
+    q[ax] = rad / cang;
+    k[ax] = rad / r;
+    const double m = std::fabs(rad) + r + 1.0;
+    const double e =
+        2.0 * kEps * (std::fabs(rad) * (2.0 * (kPi + std::fabs(q[ax])) + 4.0 * m * inv_abs_cang) + 60.0 * m + 170.0);
+    // Beyond 1e-3 (a huge q) the bound is not trusted at all: h < 0 decides nothing.
+    row.h[ax] = e < 1e-3 ? 0.5 - e : -1.0;
+    double sn;
+    double cs;
+    sin_cos_small(q[ax], sn, cs);
+    a[ax] = k[ax] * cs;
+    b[ax] = k[ax] * sn;
+  }
+  for (int ax = 0; ax <= 160; ++ax) {
+    if (!(std::fabs(q[ax]) <= 1.0)) {
+      // An infinite q has an infinite bound: the entry is left undecided,
+      // and finite coefficients keep the coordinates finite meanwhile.
+      const bool usable = row.h[ax] >= 0.0;
+      a[ax] = usable ? k[ax] * std::cos(q[ax]) : 0.0;
+      b[ax] = usable ? k[ax] * std::sin(q[ax]) : 0.0;
+    }
+  }
+  for (int ax = 0; ax <= 160; ++ax) {
+    row.u[ax] = ax * a[ax];
+    row.v[ax] = ay * b[ax];
+    row.w[ax] = ay * a[ax];
+    row.z[ax] = ax * b[ax];
+  }
+}
+
+}  // namespace
+
+// No fault is possible (cang is neither 0 nor NaN, crad finite and moderate)
+// and every source coordinate is finite and below 2^21 in size: |ox a - oy b|
+// is at most (|rad| / r) r, and |rad| at most 189 + 2^20.
+bool fast_eligible(const Params& p) {
+  return std::isfinite(p.crad) && std::fabs(p.crad) <= 0x1p20 && !std::isnan(p.cang) && p.cang != 0.0;
+}
+
+// The quadrant of distances (|ox|, |oy|), row by row: each pair once, for
+// its up to four pixels. Entries the bound cannot decide are listed in
+// undecided for the exact mapping.
+void fast_rows(const Params& params, Table& table, std::vector<int>& undecided, Kernel kernel) {
+  // Where columns 160 + ax and 160 - ax fall in the file, and rows 100 + ay.
+  unsigned right[161];
+  unsigned left[161];
+  for (unsigned ax = 0; ax <= 160; ++ax) {
+    right[ax] = ((160 + ax) % kPlanes) * kHeight * kPlaneColumns + (160 + ax) / kPlanes;
+    left[ax] = ((160 - ax) % kPlanes) * kHeight * kPlaneColumns + (160 - ax) / kPlanes;
+  }
+#if defined(__SSE2__)
+  const auto four_entries = kernel == Kernel::sse2 ? four_entries_sse2 : four_entries_portable;
+#else
+  static_cast<void>(kernel);
+  const auto four_entries = four_entries_portable;
+#endif
+  std::uint16_t* const out = table.data();
+  RingRow ring;
+  for (int ay = 0; ay <= 100; ++ay) {
+    make_ring_row(ay, params, ring);
+    const unsigned below = static_cast<unsigned>(100 + ay) * kPlaneColumns;
+    const unsigned above = static_cast<unsigned>(100 - ay) * kPlaneColumns;
+    for (int ax = 0; ax <= 160; ++ax) {
+      if (ax == 0 && ay == 0) {
+        undecided.push_back(entry_index(160, 100));  // the centre carries an angle
+        continue;
+      }
+      const FourEntries four = four_entries(ring.u[ax], ring.v[ax], ring.w[ax], ring.z[ax], ring.h[ax]);
+      const unsigned index[4] = {right[ax] + below, right[ax] + above, left[ax] + below, left[ax] + above};
+      if (ax >= 1 && ax <= 159 && ay >= 1 && ay <= 99 && four.certain == 0xF) {  // the usual case
+        for (int i = 0; i < 4; ++i) out[index[i]] = four.noff[i];
+        continue;
+      }
+      // Columns run to 159 and rows to 99 only; a zero distance has one sign.
+      const bool use[4] = {ax <= 159 && ay <= 99, ax <= 159 && ay >= 1, ax >= 1 && ay <= 99, ax >= 1 && ay >= 1};
+      for (int i = 0; i < 4; ++i) {
+        if (!use[i]) continue;
+        out[index[i]] = four.noff[i];
+        if (!(four.certain >> i & 1)) undecided.push_back(static_cast<int>(index[i]));
+      }
+    }
+  }
+}
+
+}  // namespace swirl

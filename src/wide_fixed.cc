@@ -1,0 +1,159 @@
+// The wide fixed-point arithmetic: schoolbook limb operations.
+#include "wide_fixed.h"
+
+#include <cmath>
+
+namespace swirl {
+
+namespace {
+
+using Limbs = Wide::Limbs;
+
+Limbs negated(const Limbs& a) {
+  Limbs r{};
+  std::uint64_t carry = 1;
+  for (int i = 0; i < Wide::kLimbs; ++i) {
+    const u128 s = u128{~a[i]} + carry;
+    r[i] = static_cast<std::uint64_t>(s);
+    carry = static_cast<std::uint64_t>(s >> 64);
+  }
+  return r;
+}
+
+// The magnitude m rounded to 64 significant bits (nearest even), as
+// significand and exponent of its last bit (in units of 2^-320 shifted).
+void round_magnitude(const Limbs& m, std::uint64_t& man, int& exp2) {
+  int top = Wide::kLimbs - 1;
+  while (m[top] == 0) --top;
+  const int lead = 64 * top + 63 - __builtin_clzll(m[top]);  // index of the leading bit
+  const auto bit = [&m](int i) { return i < 0 ? 0u : static_cast<unsigned>(m[i / 64] >> (i % 64) & 1); };
+  // The 64 bits from lead down, then the first bit below them and whether
+  // anything under that is set.
+  man = 0;
+  for (int i = lead; i > lead - 64; --i) man = man << 1 | bit(i);
+  const int below = lead - 64;
+  const unsigned half = bit(below);
+  bool sticky = false;
+  for (int i = below - 1; i >= 0 && !sticky; --i) sticky = bit(i) != 0;
+  exp2 = below + 1 - Wide::kFraction;
+  if (half != 0 && (sticky || (man & 1) != 0)) {
+    if (++man == 0) {
+      man = std::uint64_t{1} << 63;
+      ++exp2;
+    }
+  }
+}
+
+}  // namespace
+
+Wide Wide::from_limbs(const Limbs& limbs) {
+  Wide w;
+  w.limb_ = limbs;
+  return w;
+}
+
+Wide Wide::from_double(double d) {
+  int e = 0;
+  const double f = std::frexp(std::fabs(d), &e);
+  // |d| = m 2^(e - 53) with m an integer below 2^53; times 2^320 it is m
+  // shifted left by e - 53 + 320 bits, which must not be negative.
+  const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+  const int shift = e - 53 + kFraction;
+  Wide w;
+  if (m != 0) {
+    const int limb = shift / 64;
+    const int bit = shift % 64;
+    w.limb_[limb] = m << bit;
+    if (bit != 0 && limb + 1 < kLimbs) w.limb_[limb + 1] = m >> (64 - bit);
+  }
+  return d < 0 ? -w : w;
+}
+
+Wide Wide::power_of_two(int k) {
+  Wide w;
+  const int bit = kFraction - k;
+  w.limb_[bit / 64] = std::uint64_t{1} << (bit % 64);
+  return w;
+}
+
+bool Wide::is_zero() const {
+  for (std::uint64_t l : limb_) {
+    if (l != 0) return false;
+  }
+  return true;
+}
+
+Limbs Wide::magnitude() const { return negative() ? negated(limb_) : limb_; }
+
+Wide Wide::operator+(const Wide& b) const {
+  Wide r;
+  std::uint64_t carry = 0;
+  for (int i = 0; i < kLimbs; ++i) {
+    const u128 s = u128{limb_[i]} + b.limb_[i] + carry;
+    r.limb_[i] = static_cast<std::uint64_t>(s);
+    carry = static_cast<std::uint64_t>(s >> 64);
+  }
+  return r;
+}
+
+Wide Wide::operator-() const { return from_limbs(negated(limb_)); }
+
+Wide Wide::operator-(const Wide& b) const { return *this + -b; }
+
+Wide Wide::operator*(const Wide& b) const {
+  const Limbs x = magnitude();
+  const Limbs y = b.magnitude();
+  std::array<std::uint64_t, 2 * kLimbs> p{};
+  for (int i = 0; i < kLimbs; ++i) {
+    std::uint64_t carry = 0;
+    for (int j = 0; j < kLimbs; ++j) {
+      const u128 t = u128{x[i]} * y[j] + p[i + j] + carry;
+      p[i + j] = static_cast<std::uint64_t>(t);
+      carry = static_cast<std::uint64_t>(t >> 64);
+    }
+    p[i + kLimbs] = carry;
+  }
+  // 320 bits are five whole limbs.
+  Wide r;
+  for (int i = 0; i < kLimbs; ++i) r.limb_[i] = p[i + kFraction / 64];
+  return negative() != b.negative() ? -r : r;
+}
+
+Wide Wide::times(std::uint64_t k) const {
+  const Limbs x = magnitude();
+  Wide r;
+  std::uint64_t carry = 0;
+  for (int i = 0; i < kLimbs; ++i) {
+    const u128 t = u128{x[i]} * k + carry;
+    r.limb_[i] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  return negative() ? -r : r;
+}
+
+Wide Wide::over(std::uint64_t k) const {
+  const Limbs x = magnitude();
+  Wide r;
+  u128 rest = 0;
+  for (int i = kLimbs - 1; i >= 0; --i) {
+    const u128 n = rest << 64 | x[i];
+    r.limb_[i] = static_cast<std::uint64_t>(n / k);
+    rest = n % k;
+  }
+  return negative() ? -r : r;
+}
+
+bool Wide::round(const Wide& err, Ext& out) const {
+  const Wide lo = *this - err;
+  const Wide hi = *this + err;
+  if (lo.negative() != hi.negative() || lo.is_zero() || hi.is_zero()) return false;
+  std::uint64_t man_lo = 0, man_hi = 0;
+  int exp_lo = 0, exp_hi = 0;
+  round_magnitude(lo.magnitude(), man_lo, exp_lo);
+  round_magnitude(hi.magnitude(), man_hi, exp_hi);
+  if (man_lo != man_hi || exp_lo != exp_hi) return false;
+  out = make_ext(negative(), man_lo, exp_lo);
+  return true;
+}
+
+}  // namespace swirl

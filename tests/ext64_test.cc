@@ -1,0 +1,134 @@
+// The software 64-bit-significand arithmetic against the x87 unit, which
+// defines it: the same bits for every operation, store, truncation and step,
+// over special values, random operands of every size and every square root
+// the mapping takes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "ext64.h"
+
+namespace swirl {
+namespace {
+
+#ifdef SWIRL_NATIVE_EXT
+
+// The exact value of a SoftExt as a long double (64 bits fit exactly).
+long double native(const SoftExt& v) {
+  switch (v.kind()) {
+    case SoftExt::Kind::zero:
+      return v.negative() ? -0.0L : 0.0L;
+    case SoftExt::Kind::inf:
+      return v.negative() ? -HUGE_VALL : HUGE_VALL;
+    case SoftExt::Kind::nan:
+      return std::numeric_limits<long double>::quiet_NaN();
+    case SoftExt::Kind::normal:
+      break;
+  }
+  const long double m = std::ldexp(static_cast<long double>(v.significand()), v.exponent());
+  return v.negative() ? -m : m;
+}
+
+::testing::AssertionResult same(long double got, long double want) {
+  if ((std::isnan(got) && std::isnan(want)) ||
+      (got == want && std::signbit(got) == std::signbit(want))) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << std::hexfloat << "got " << got << ", want " << want;
+}
+
+// Doubles of every magnitude the mapping meets, with the special values.
+std::vector<double> operands() {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> v = {0.0, -0.0, 1.0, -1.0, 0.5, 3.0, 160.0, 100.0, 1.5, 400.0, inf, -inf,
+                           std::numeric_limits<double>::quiet_NaN(), 0x1p-1074, -0x1p-1074, 0x1p-1022,
+                           0x1.fffffffffffffp1023, -0x1.fffffffffffffp1023, 0x1p63, -0x1p63, 9223372036854775808.0,
+                           3.141592653589793, 1e-300, 1e300};
+  std::mt19937_64 rng(64);
+  std::uniform_int_distribution<int> exponent(-1074, 1023);
+  std::uniform_real_distribution<double> unit(1.0, 2.0);
+  for (int i = 0; i < 400; ++i) {
+    const double m = std::ldexp(unit(rng), i % 2 == 0 ? exponent(rng) : exponent(rng) / 16);
+    v.push_back(rng() & 1 ? m : -m);
+  }
+  return v;
+}
+
+TEST(SoftExt, OperationsRoundAsTheX87UnitDoes) {
+  const std::vector<double> ops = operands();
+  std::mt19937_64 rng(65);
+  for (double a : ops) {
+    for (int k = 0; k < 40; ++k) {
+      const double b = ops[rng() % ops.size()];
+      // Chains give operands with all 64 bits in use, as the mapping's are.
+      const SoftExt sa = SoftExt(a) / SoftExt(3.0);
+      const long double na = static_cast<long double>(a) / 3.0L;
+      const SoftExt sb(b);
+      const long double nb = b;
+      ASSERT_TRUE(same(native(sa + sb), na + nb)) << a << " / 3 + " << b;
+      ASSERT_TRUE(same(native(sa * sb), na * nb)) << a << " / 3 * " << b;
+      ASSERT_TRUE(same(native(sb / sa), nb / na)) << b << " / (" << a << " / 3)";
+      ASSERT_TRUE(same(native(sa + -sa), na + -na)) << a;
+    }
+  }
+}
+
+TEST(SoftExt, StoreTruncateAndStepAgree) {
+  const std::vector<double> ops = operands();
+  for (double a : ops) {
+    for (double divisor : {3.0, 7.0, 0x1p-60, 0x1p60, 1e-30}) {
+      const SoftExt s = SoftExt(a) / SoftExt(divisor);
+      const long double n = static_cast<long double>(a) / divisor;
+      ASSERT_TRUE(same(native(s), n)) << a << " / " << divisor;
+      double ds = 0.0, dn = 0.0;
+      const Fault fs = store(s, ds);
+      const Fault fn = store(n, dn);
+      ASSERT_EQ(fs, fn) << a << " / " << divisor;
+      if (fs == Fault::none) {
+        ASSERT_TRUE(same(ds, dn)) << a << " / " << divisor << " stored";
+      }
+      std::int16_t ts = 0, tn = 0;
+      ASSERT_EQ(truncate16(s, ts), truncate16(n, tn)) << a << " / " << divisor;
+      ASSERT_EQ(ts, tn) << a << " / " << divisor << " truncated";
+      if (s.kind() == SoftExt::Kind::normal) {
+        for (int k : {-4, -1, 1, 4}) ASSERT_TRUE(same(native(step(s, k)), step(n, k))) << a << " step " << k;
+      }
+    }
+  }
+  // The edges of the 64-bit range and of double's subnormals.
+  const long double edges[] = {0x1p63L - 0.5L, -0x1p63L, -0x1p63L - 1.0L, 0x1p-1075L, 0x1.8p-1075L,
+                               0x1p-1076L, DBL_MAX + 0x1p970L, DBL_MAX + 0x1p969L};
+  for (long double e : edges) {
+    int ex = 0;
+    const long double f = std::frexp(std::fabs(e), &ex);
+    const SoftExt s = SoftExt::make(e < 0, static_cast<std::uint64_t>(std::ldexp(f, 64)), ex - 64);
+    double ds = 0.0, dn = 0.0;
+    ASSERT_EQ(store(s, ds), store(e, dn)) << std::hexfloat << e;
+    std::int16_t ts = 0, tn = 0;
+    ASSERT_EQ(truncate16(s, ts), truncate16(e, tn)) << std::hexfloat << e;
+    ASSERT_EQ(ts, tn) << std::hexfloat << e;
+  }
+}
+
+TEST(SoftExt, SquareRootsOfEveryPixelDistance) {
+  for (int ox = 0; ox <= 160; ++ox) {
+    for (int oy = 0; oy <= 100; ++oy) {
+      const double s = ox * ox + oy * oy;
+      ASSERT_TRUE(same(native(soft_sqrt(s)), std::sqrt(static_cast<long double>(s)))) << s;
+    }
+  }
+}
+
+#else
+
+TEST(SoftExt, OperationsRoundAsTheX87UnitDoes) {
+  GTEST_SKIP() << "no x87 long double on this machine to compare the software arithmetic with";
+}
+
+#endif
+
+}  // namespace
+}  // namespace swirl
