@@ -240,45 +240,38 @@ SoftExt soft_sqrt(double s) {
 
 #ifdef SWIRL_NATIVE_EXT
 
-// The smallest magnitude that rounds to infinity when stored as a double
-// under round-to-nearest: DBL_MAX plus half its last place.
-constexpr long double kStoreOverflow = static_cast<long double>(DBL_MAX) + 0x1p970L;
-
-Fault store(long double v, double& out) {
-  if (std::isfinite(v) && std::fabs(v) >= kStoreOverflow) return Fault::overflow;
-  out = static_cast<double>(v);
-  return Fault::none;
-}
-
-Fault truncate16(long double v, std::int16_t& out) {
-  if (!(v > -0x1p63L - 1.0L && v < 0x1p63L)) return Fault::domain;
-  const auto n = static_cast<std::int64_t>(v);  // truncates toward zero
-  out = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(n) & 0xFFFFu));
-  return Fault::none;
-}
-
-// As SoftExt's step, on the x87 format's own fields: a 64-bit significand
-// with its leading bit explicit, then 15 exponent bits and the sign.
 long double step(long double v, int k) {
   if (!std::isnormal(v)) return v;
-  std::uint64_t man = 0;
-  std::uint16_t sign_exp = 0;
   unsigned char bytes[sizeof v] = {};
   std::memcpy(bytes, &v, sizeof v);
+  std::uint64_t man = 0;
+  std::uint16_t sign_exp = 0;
   std::memcpy(&man, bytes, 8);
   std::memcpy(&sign_exp, bytes + 8, 2);
-  const SoftExt moved = step(SoftExt::make(v < 0, man, (sign_exp & 0x7FFF) - 16383 - 63), k);
-  return make_ext(moved.negative(), moved.significand(), moved.exponent());
+  const int away = v < 0 ? -k : k;  // away from zero, in places
+  for (int i = 0; i < (away < 0 ? -away : away); ++i) {
+    if (away > 0) {
+      if (++man == 0) {
+        man = kTop;
+        ++sign_exp;
+      }
+    } else if (man == kTop) {
+      man = ~std::uint64_t{0};
+      --sign_exp;
+    } else {
+      --man;
+    }
+  }
+  std::memcpy(bytes, &man, 8);
+  std::memcpy(bytes + 8, &sign_exp, 2);
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
 }
-
-bool is_finite(long double v) { return std::isfinite(v); }
 
 Ext make_ext(bool neg, std::uint64_t man, int exp2) {
   const long double v = std::ldexp(static_cast<long double>(man), exp2);  // exact: 64 bits
   return neg ? -v : v;
 }
-
-Ext sqrt_ext(double s) { return std::sqrt(static_cast<long double>(s)); }  // fsqrt rounds correctly
 
 #else
 

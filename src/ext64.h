@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "swirl_types.h"
@@ -68,15 +69,39 @@ bool is_finite(const SoftExt& v);
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 #define SWIRL_NATIVE_EXT 1
 using Ext = long double;
-Fault store(long double v, double& out);
-Fault truncate16(long double v, std::int16_t& out);
+
+// The smallest magnitude that rounds to infinity when stored as a double
+// under round-to-nearest: DBL_MAX plus half its last place.
+inline constexpr long double kStoreOverflow = static_cast<long double>(DBL_MAX) + 0x1p970L;
+
+inline bool is_finite(long double v) { return std::isfinite(v); }
+
+inline Fault store(long double v, double& out) {
+  if (std::isfinite(v) && std::fabs(v) >= kStoreOverflow) return Fault::overflow;
+  out = static_cast<double>(v);
+  return Fault::none;
+}
+
+inline Fault truncate16(long double v, std::int16_t& out) {
+  if (!(v > -0x1p63L - 1.0L && v < 0x1p63L)) return Fault::domain;
+  const auto n = static_cast<std::int64_t>(v);  // truncates toward zero
+  out = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(n) & 0xFFFFu));
+  return Fault::none;
+}
+
+inline long double sqrt_ext(double s) { return std::sqrt(static_cast<long double>(s)); }  // fsqrt rounds correctly
+
+// As SoftExt's step, on the x87 format's own fields: a 64-bit significand
+// with its leading bit explicit, then 15 exponent bits and the sign.
 long double step(long double v, int k);
-bool is_finite(long double v);
+
 #else
 using Ext = SoftExt;
 #endif
 
 Ext make_ext(bool neg, std::uint64_t man, int exp2);
+#ifndef SWIRL_NATIVE_EXT
 Ext sqrt_ext(double s);
+#endif
 
 }  // namespace swirl

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "four_entries.h"
+#include "sin_cos_small.h"
 #include "table_file.h"
 
 namespace swirl {
@@ -48,33 +49,6 @@ namespace {
 
 constexpr double kEps = 0x1p-53;
 constexpr double kPi = 3.14159265358979323846;
-
-// sin q and cos q for |q| <= 1 by their Taylor series, through the terms in
-// q^17 and q^18; the remainders are below 1e-17. Horner's rule in z = q^2
-// over coefficients whose magnitudes sum to at most cosh 1 < 1.55, with at
-// most 19 roundings, errs by at most 19 * 1.55 eps + 2 eps < 32 eps.
-void sin_cos_small(double q, double& sn, double& cs) {
-  const double z = q * q;
-  double ps = 1.0 / 355687428096000.0;  // 1/17!
-  ps = ps * z - 1.0 / 1307674368000.0;  // 1/15!
-  ps = ps * z + 1.0 / 6227020800.0;     // 1/13!
-  ps = ps * z - 1.0 / 39916800.0;       // 1/11!
-  ps = ps * z + 1.0 / 362880.0;         // 1/9!
-  ps = ps * z - 1.0 / 5040.0;           // 1/7!
-  ps = ps * z + 1.0 / 120.0;            // 1/5!
-  ps = ps * z - 1.0 / 6.0;              // 1/3!
-  sn = q + q * (ps * z);
-  double pc = 1.0 / 6402373705728000.0;  // 1/18!
-  pc = pc * z - 1.0 / 20922789888000.0;  // 1/16!
-  pc = pc * z + 1.0 / 87178291200.0;     // 1/14!
-  pc = pc * z - 1.0 / 479001600.0;       // 1/12!
-  pc = pc * z + 1.0 / 3628800.0;         // 1/10!
-  pc = pc * z - 1.0 / 40320.0;           // 1/8!
-  pc = pc * z + 1.0 / 720.0;             // 1/6!
-  pc = pc * z - 1.0 / 24.0;              // 1/4!
-  pc = pc * z + 0.5;                     // 1/2!
-  cs = 1.0 - pc * z;
-}
 
 // For the distances (ax, ay), ax = 0 to 160, of one quadrant row: the
 // products u = ax a, v = ay b, w = ay a and z = ax b of the rotation-and-scale
@@ -138,17 +112,23 @@ void make_ring_row(int ay, const Params& p, RingRow& row) {
 
 }  // namespace
 
-// No fault is possible (cang is neither 0 nor NaN, crad finite and moderate)
-// and every source coordinate is finite and below 2^21 in size: |ox a - oy b|
-// is at most (|rad| / r) r, and |rad| at most 189 + 2^20.
+// No fault is possible but the overflow of a huge rad / cang, which leaves
+// every entry undecided (cang is neither 0 nor NaN, crad finite and
+// moderate), and every source coordinate is finite and below 2^31 in size, as the
+// kernels need: |ox a - oy b| is |rad cos(A + q)| but for roundings, and
+// |rad| at most 189 + 2^30.
 bool fast_eligible(const Params& p) {
-  return std::isfinite(p.crad) && std::fabs(p.crad) <= 0x1p20 && !std::isnan(p.cang) && p.cang != 0.0;
+  return std::isfinite(p.crad) && std::fabs(p.crad) <= 0x1p30 && !std::isnan(p.cang) && p.cang != 0.0;
 }
+
+namespace {
 
 // The quadrant of distances (|ox|, |oy|), row by row: each pair once, for
 // its up to four pixels. Entries the bound cannot decide are listed in
-// undecided for the exact mapping.
-void fast_rows(const Params& params, Table& table, std::vector<int>& undecided, Kernel kernel) {
+// undecided for the exact mapping. The kernel is a template argument so
+// that it is inlined.
+template <FourEntries (*four_entries)(double, double, double, double, double)>
+void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecided) {
   // Where columns 160 + ax and 160 - ax fall in the file, and rows 100 + ay.
   unsigned right[161];
   unsigned left[161];
@@ -156,12 +136,6 @@ void fast_rows(const Params& params, Table& table, std::vector<int>& undecided, 
     right[ax] = ((160 + ax) % kPlanes) * kHeight * kPlaneColumns + (160 + ax) / kPlanes;
     left[ax] = ((160 - ax) % kPlanes) * kHeight * kPlaneColumns + (160 - ax) / kPlanes;
   }
-#if defined(__SSE2__)
-  const auto four_entries = kernel == Kernel::sse2 ? four_entries_sse2 : four_entries_portable;
-#else
-  static_cast<void>(kernel);
-  const auto four_entries = four_entries_portable;
-#endif
   std::uint16_t* const out = table.data();
   RingRow ring;
   for (int ay = 0; ay <= 100; ++ay) {
@@ -188,6 +162,17 @@ void fast_rows(const Params& params, Table& table, std::vector<int>& undecided, 
       }
     }
   }
+}
+
+}  // namespace
+
+void fast_rows(const Params& params, Table& table, std::vector<int>& undecided, Kernel kernel) {
+#if defined(__SSE2__)
+  if (kernel == Kernel::sse2) return quadrant_rows<four_entries_sse2>(params, table, undecided);
+#else
+  static_cast<void>(kernel);
+#endif
+  quadrant_rows<four_entries_portable>(params, table, undecided);
 }
 
 }  // namespace swirl

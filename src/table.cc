@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fast_table.h"
+#include "stored_angle.h"
 #include "table_file.h"
 
 namespace swirl {
@@ -45,6 +46,7 @@ TableOutcome make_table(const Params& params, Table& table, const RowHook& on_ro
   // One thread: starting more costs a whole run more than they save.
   std::vector<int> undecided;
   fast_rows(params, table, undecided, kernel);
+  decide_by_stored_angle(params, table, undecided);
 
   // The rest in file order, so that a fault, should one occur, is the first.
   std::sort(undecided.begin(), undecided.end());

@@ -7,12 +7,11 @@ namespace swirl {
 
 namespace {
 
-using Limbs = Wide::Limbs;
-
-Limbs negated(const Limbs& a) {
-  Limbs r{};
+template <int N>
+std::array<std::uint64_t, N> negated(const std::array<std::uint64_t, N>& a) {
+  std::array<std::uint64_t, N> r{};
   std::uint64_t carry = 1;
-  for (int i = 0; i < Wide::kLimbs; ++i) {
+  for (int i = 0; i < N; ++i) {
     const u128 s = u128{~a[i]} + carry;
     r[i] = static_cast<std::uint64_t>(s);
     carry = static_cast<std::uint64_t>(s >> 64);
@@ -20,10 +19,11 @@ Limbs negated(const Limbs& a) {
   return r;
 }
 
-// The magnitude m rounded to 64 significant bits (nearest even), as
-// significand and exponent of its last bit (in units of 2^-320 shifted).
-void round_magnitude(const Limbs& m, std::uint64_t& man, int& exp2) {
-  int top = Wide::kLimbs - 1;
+// The magnitude m (times 2^-fraction) rounded to 64 significant bits,
+// nearest even, as significand and exponent of its last bit.
+template <int N>
+void round_magnitude(const std::array<std::uint64_t, N>& m, int fraction, std::uint64_t& man, int& exp2) {
+  int top = N - 1;
   while (m[top] == 0) --top;
   const int lead = 64 * top + 63 - __builtin_clzll(m[top]);  // index of the leading bit
   const auto bit = [&m](int i) { return i < 0 ? 0u : static_cast<unsigned>(m[i / 64] >> (i % 64) & 1); };
@@ -35,7 +35,7 @@ void round_magnitude(const Limbs& m, std::uint64_t& man, int& exp2) {
   const unsigned half = bit(below);
   bool sticky = false;
   for (int i = below - 1; i >= 0 && !sticky; --i) sticky = bit(i) != 0;
-  exp2 = below + 1 - Wide::kFraction;
+  exp2 = below + 1 - fraction;
   if (half != 0 && (sticky || (man & 1) != 0)) {
     if (++man == 0) {
       man = std::uint64_t{1} << 63;
@@ -46,13 +46,15 @@ void round_magnitude(const Limbs& m, std::uint64_t& man, int& exp2) {
 
 }  // namespace
 
-Wide Wide::from_limbs(const Limbs& limbs) {
+template <int N>
+Wide<N> Wide<N>::from_limbs(const Limbs& limbs) {
   Wide w;
   w.limb_ = limbs;
   return w;
 }
 
-Wide Wide::from_double(double d) {
+template <int N>
+Wide<N> Wide<N>::from_double(double d) {
   int e = 0;
   const double f = std::frexp(std::fabs(d), &e);
   // |d| = m 2^(e - 53) with m an integer below 2^53; times 2^320 it is m
@@ -69,23 +71,27 @@ Wide Wide::from_double(double d) {
   return d < 0 ? -w : w;
 }
 
-Wide Wide::power_of_two(int k) {
+template <int N>
+Wide<N> Wide<N>::power_of_two(int k) {
   Wide w;
   const int bit = kFraction - k;
   w.limb_[bit / 64] = std::uint64_t{1} << (bit % 64);
   return w;
 }
 
-bool Wide::is_zero() const {
+template <int N>
+bool Wide<N>::is_zero() const {
   for (std::uint64_t l : limb_) {
     if (l != 0) return false;
   }
   return true;
 }
 
-Limbs Wide::magnitude() const { return negative() ? negated(limb_) : limb_; }
+template <int N>
+typename Wide<N>::Limbs Wide<N>::magnitude() const { return negative() ? negated<N>(limb_) : limb_; }
 
-Wide Wide::operator+(const Wide& b) const {
+template <int N>
+Wide<N> Wide<N>::operator+(const Wide& b) const {
   Wide r;
   std::uint64_t carry = 0;
   for (int i = 0; i < kLimbs; ++i) {
@@ -96,11 +102,14 @@ Wide Wide::operator+(const Wide& b) const {
   return r;
 }
 
-Wide Wide::operator-() const { return from_limbs(negated(limb_)); }
+template <int N>
+Wide<N> Wide<N>::operator-() const { return from_limbs(negated<N>(limb_)); }
 
-Wide Wide::operator-(const Wide& b) const { return *this + -b; }
+template <int N>
+Wide<N> Wide<N>::operator-(const Wide& b) const { return *this + -b; }
 
-Wide Wide::operator*(const Wide& b) const {
+template <int N>
+Wide<N> Wide<N>::operator*(const Wide& b) const {
   const Limbs x = magnitude();
   const Limbs y = b.magnitude();
   std::array<std::uint64_t, 2 * kLimbs> p{};
@@ -113,13 +122,14 @@ Wide Wide::operator*(const Wide& b) const {
     }
     p[i + kLimbs] = carry;
   }
-  // 320 bits are five whole limbs.
+  // The fraction is N - 1 whole limbs.
   Wide r;
-  for (int i = 0; i < kLimbs; ++i) r.limb_[i] = p[i + kFraction / 64];
+  for (int i = 0; i < kLimbs; ++i) r.limb_[i] = p[i + N - 1];
   return negative() != b.negative() ? -r : r;
 }
 
-Wide Wide::times(std::uint64_t k) const {
+template <int N>
+Wide<N> Wide<N>::times(std::uint64_t k) const {
   const Limbs x = magnitude();
   Wide r;
   std::uint64_t carry = 0;
@@ -131,7 +141,8 @@ Wide Wide::times(std::uint64_t k) const {
   return negative() ? -r : r;
 }
 
-Wide Wide::over(std::uint64_t k) const {
+template <int N>
+Wide<N> Wide<N>::over(std::uint64_t k) const {
   const Limbs x = magnitude();
   Wide r;
   u128 rest = 0;
@@ -143,17 +154,21 @@ Wide Wide::over(std::uint64_t k) const {
   return negative() ? -r : r;
 }
 
-bool Wide::round(const Wide& err, Ext& out) const {
+template <int N>
+bool Wide<N>::round(const Wide& err, Ext& out) const {
   const Wide lo = *this - err;
   const Wide hi = *this + err;
   if (lo.negative() != hi.negative() || lo.is_zero() || hi.is_zero()) return false;
   std::uint64_t man_lo = 0, man_hi = 0;
   int exp_lo = 0, exp_hi = 0;
-  round_magnitude(lo.magnitude(), man_lo, exp_lo);
-  round_magnitude(hi.magnitude(), man_hi, exp_hi);
+  round_magnitude<N>(lo.magnitude(), kFraction, man_lo, exp_lo);
+  round_magnitude<N>(hi.magnitude(), kFraction, man_hi, exp_hi);
   if (man_lo != man_hi || exp_lo != exp_hi) return false;
   out = make_ext(negative(), man_lo, exp_lo);
   return true;
 }
+
+template class Wide<3>;
+template class Wide<6>;
 
 }  // namespace swirl

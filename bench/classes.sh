@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Whole-run timing of swirlgen for each class of parameters, side by side
+# with the durable floor: a program that only writes the same 128,000 bytes
+# to a new file, syncs it and renames it over vorl.dat (what any safe
+# writer of the table must do). Runs alternate A B A B; each figure is the
+# median of the paired ratios swirlgen / floor, quartiles in brackets.
+#
+#   bench/classes.sh [ROUNDS] [SWIRLGEN]      (defaults: 200, build/swirlgen)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+rounds=${1:-200}
+swirlgen=$(realpath "${2:-build/swirlgen}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/alternate" "$here/alternate.c"
+
+pairs=("" "inf 0" "-inf -0" "1e-16 3" "0.01 140000" "400 2000000" "4.7908143109470272e+17 0")
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
+for pair in "${pairs[@]}"; do
+  read -r -a args <<<"$pair"
+  mkdir -p "$work/a" "$work/b"
+  (cd "$work/a" && "$swirlgen" ${args[@]+"${args[@]}"} >/dev/null)
+  # The floor writes exactly the bytes swirlgen wrote for these parameters.
+  {
+    echo 'static const unsigned char table[128000] = {'
+    od -An -v -tu1 "$work/a/vorl.dat" | tr -s ' ' ',' | sed 's/^,//; s/$/,/'
+    echo '};'
+    cat <<'C'
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+int main(void) {
+  int fd = open("vorl.dat.tmp", O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0 || write(fd, table, sizeof table) != (ssize_t)sizeof table || fsync(fd) != 0) return 1;
+  return close(fd) != 0 || rename("vorl.dat.tmp", "vorl.dat") != 0;
+}
+C
+  } >"$work/floor.c"
+  cc -O2 -o "$work/floor" "$work/floor.c"
+  printf '%-28s ' "swirlgen ${pair:-(defaults)}:"
+  "$work/alternate" "$rounds" "$work/a" "$work/b" "$work/floor" -- "$swirlgen" ${args[@]+"${args[@]}"} | tr -s "\n " " "; echo
+done

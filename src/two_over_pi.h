@@ -1,0 +1,49 @@
+// The binary digits of 2/pi, for reducing an angle of any size to its
+// quarter turns (Payne and Hanek's method): a multiple of 2/pi needs only the
+// digits from just before its own exponent on.
+#pragma once
+
+#include <cstdint>
+
+namespace swirl {
+
+// 2/pi = 0.a2f9836e4e44... in hexadecimal: bits 1 to 1536 after the
+// point, most significant first. 2/pi times the largest double needs bits
+// up to about 1472.
+inline constexpr int kTwoOverPiLimbs = 24;
+inline constexpr std::uint64_t kTwoOverPi[kTwoOverPiLimbs] = {
+    0xa2f9836e4e441529, 0xfc2757d1f534ddc0, 0xdb6295993c439041, 0xfe5163abdebbc561, 0xb7246e3a424dd2e0,
+    0x06492eea09d1921c, 0xfe1deb1cb129a73e, 0xe88235f52ebb4484, 0xe99c7026b45f7e41, 0x3991d639835339f4,
+    0x9c845f8bbdf9283b, 0x1ff897ffde05980f, 0xef2f118b5a0a6d1f, 0x6d367ecf27cb09b7, 0x4f463f669e5fea2d,
+    0x7527bac7ebe5f17b, 0x3d0739f78a5292ea, 0x6bfb5fb11f8d5d08, 0x56033046fc7b6bab, 0xf0cfbc209af4361d,
+    0xa9e391615ee61b08, 0x6599855f14a06840, 0x8dffd8804d732731, 0x06061556ca73a8c9,
+};
+
+// The bits i to i + 63 of 2/pi after the point, as an integer with bit
+// i + 63 last; bits before the point (i < 1) are zero.
+inline std::uint64_t two_over_pi_bits(int i) {
+  if (i < 1) return i <= -63 ? 0 : two_over_pi_bits(1) >> (1 - i);
+  const int w = (i - 1) / 64;
+  const int b = (i - 1) % 64;
+  const std::uint64_t hi = w < kTwoOverPiLimbs ? kTwoOverPi[w] : 0;
+  const std::uint64_t lo = w + 1 < kTwoOverPiLimbs ? kTwoOverPi[w + 1] : 0;
+  return b == 0 ? hi : hi << b | lo >> (64 - b);
+}
+
+// The bits i_lo to i_hi of 2/pi as a whole number, bit i_hi last, in n
+// limbs (least significant first); i_hi - i_lo < 64 n.
+inline void two_over_pi_window(int i_lo, int i_hi, std::uint64_t* t, int n) {
+  for (int k = 0; k < n; ++k) {
+    const int start = i_hi - 63 - 64 * k;
+    std::uint64_t chunk = two_over_pi_bits(start);
+    const int before = i_lo - start;  // leading bits of the chunk that precede the window
+    if (before >= 64) {
+      chunk = 0;
+    } else if (before > 0) {
+      chunk &= ~std::uint64_t{0} >> before;
+    }
+    t[k] = chunk;
+  }
+}
+
+}  // namespace swirl
