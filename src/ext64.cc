@@ -241,14 +241,15 @@ SoftExt soft_sqrt(double s) {
 #ifdef SWIRL_NATIVE_EXT
 
 long double step(long double v, int k) {
-  if (!std::isnormal(v)) return v;
   unsigned char bytes[sizeof v] = {};
   std::memcpy(bytes, &v, sizeof v);
   std::uint64_t man = 0;
   std::uint16_t sign_exp = 0;
   std::memcpy(&man, bytes, 8);
   std::memcpy(&sign_exp, bytes + 8, 2);
-  const int away = v < 0 ? -k : k;  // away from zero, in places
+  const int biased = sign_exp & 0x7FFF;
+  if (biased == 0 || biased == 0x7FFF || (man & kTop) == 0) return v;  // not a normal number
+  const int away = (sign_exp & 0x8000) != 0 ? -k : k;  // away from zero, in places
   for (int i = 0; i < (away < 0 ? -away : away); ++i) {
     if (away > 0) {
       if (++man == 0) {

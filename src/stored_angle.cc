@@ -66,10 +66,11 @@ const Ext kPi64 = make_ext(false, 0xC90FDAA22168C235u, -62);
 // (x = m 2^e): the product y = m T 2^-127 holds the quadrant in bits 127 and
 // 128 and the fraction below; the bits left out add under 2^-74.
 void quarter_turns(double abs_x, int& j, double& r) {
-  int ex = 0;
-  const double fr = std::frexp(abs_x, &ex);
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fr, 53));
-  const int e = ex - 53;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &abs_x, sizeof bits);
+  const auto biased = static_cast<int>(bits >> 52);  // abs_x is normal: at least 3/4
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const int e = biased - 1075;
   const int i_lo = e - 1 > 1 ? e - 1 : 1;
   const int i_hi = e + 127;
   std::uint64_t t[3];
@@ -85,19 +86,7 @@ void quarter_turns(double abs_x, int& j, double& r) {
   j = static_cast<int>((mid >> 63 | top << 1) & 3);
   auto signed_frac = static_cast<std::int64_t>(frac);  // frac - 1 when frac >= 1/2
   if (signed_frac < 0) j = (j + 1) & 3;
-  r = std::ldexp(static_cast<double>(signed_frac), -64) * 1.5707963267948966;
-}
-
-// sin x and cos x within 36 eps each.
-void sin_cos_far(double x, double& s, double& c) {
-  int j = 0;
-  double r = x < 0 ? -x : x;
-  if (r >= 0.75) quarter_turns(r, j, r);
-  double sr = 0.0, cr = 0.0;
-  sin_cos_small(r, sr, cr);
-  const double sin_abs = j == 0 ? sr : j == 1 ? cr : j == 2 ? -sr : -cr;
-  c = j == 0 ? cr : j == 1 ? -sr : j == 2 ? -cr : sr;
-  s = x < 0 ? -sin_abs : sin_abs;
+  r = static_cast<double>(signed_frac) * 0x1p-64 * 1.5707963267948966;
 }
 
 // The truncation toward zero of centre + t, t = n + dist with n whole and
@@ -115,6 +104,11 @@ bool certain(int centre, double n, double dist, double e, std::int16_t& out) {
 double nearest_whole(double d) {
   constexpr double kShift = 0x1.8p52;
   return (d + kShift) - kShift;
+}
+
+std::uint16_t entry_of(std::int16_t nx, std::int16_t ny) {
+  return nx < 0 || nx > kWidth - 1 || ny < 0 || ny > kHeight - 1 ? kOffscreen
+                                                                  : static_cast<std::uint16_t>(nx + kWidth * ny);
 }
 
 // t as a whole number n and the rest, exactly (Sterbenz: t and n are within
@@ -147,7 +141,11 @@ class Pixels {
     }
   }
 
-  bool decide(int x, int y, std::uint16_t& noff) {
+  // decided: noff is the entry. far: ang and rad are the pixel's, for
+  // far_entries. undecided: left to the exact mapping.
+  enum class Verdict { decided, far, undecided };
+
+  Verdict decide(int x, int y, std::uint16_t& noff, double& ang_out, double& rad_out) {
     const double ox = x - 160.0;
     const double oy = y - 100.0;
     const Pair& pair = pair_of(std::fabs(ox), std::fabs(oy));
@@ -157,8 +155,10 @@ class Pixels {
     // A sum beyond double's range is the overflow fault: the exact mapping
     // reports it, in file order.
     double ang = 0.0, ang_hi = 0.0;
-    if (store(a.lo + pair.q, ang) != Fault::none || store(a.hi + pair.q, ang_hi) != Fault::none) return false;
-    if (std::memcmp(&ang, &ang_hi, sizeof ang) != 0) return false;
+    if (store(a.lo + pair.q, ang) != Fault::none || store(a.hi + pair.q, ang_hi) != Fault::none) {
+      return Verdict::undecided;
+    }
+    if (std::memcmp(&ang, &ang_hi, sizeof ang) != 0) return Verdict::undecided;
 
     std::int16_t nx = 0, ny = 0;
     if (pair.q_abs <= 0x1p-20) {
@@ -180,22 +180,16 @@ class Pixels {
       const double ey = common + std::fabs(kd) * (std::fabs(ox) + std::fabs(oy) * abs_phi) * w;
       double n = 0.0, dist = 0.0;
       split(tx, n, dist);
-      if (!certain(160, n, dist, ex, nx)) return false;
+      if (!certain(160, n, dist, ex, nx)) return Verdict::undecided;
       split(ty, n, dist);
-      if (!certain(100, n, dist, ey, ny)) return false;
+      if (!certain(100, n, dist, ey, ny)) return Verdict::undecided;
     } else {
-      double sn = 0.0, cs = 0.0;
-      sin_cos_far(ang, sn, cs);
-      const double tx = cs * rad;
-      const double ty = sn * rad;
-      const double e = 40.0 * kEps * (std::fabs(rad) + 200.0) + kEps * (std::fabs(tx) + std::fabs(ty));
-      const double n_x = nearest_whole(tx);
-      const double n_y = nearest_whole(ty);
-      if (!certain(160, n_x, tx - n_x, e, nx) || !certain(100, n_y, ty - n_y, e, ny)) return false;
+      ang_out = ang;
+      rad_out = rad;
+      return Verdict::far;
     }
-    noff = nx < 0 || nx > kWidth - 1 || ny < 0 || ny > kHeight - 1 ? kOffscreen
-                                                                    : static_cast<std::uint16_t>(nx + kWidth * ny);
-    return true;
+    noff = entry_of(nx, ny);
+    return Verdict::decided;
   }
 
  private:
@@ -211,8 +205,17 @@ class Pixels {
       if (store(pair.q, pair.q_abs) != Fault::none) pair.q_abs = HUGE_VAL;
       pair.q_abs = std::fabs(pair.q_abs);
       pair.k = Ext(pair.rad) / sqrt_ext(s);
-      pair.theta = atan2_bracket(ay, ax);
-      pair.turned = {step(kPi64 + -pair.theta.hi, -2), step(kPi64 + -pair.theta.lo, 2)};
+      if (pair.q_abs >= 0x1p20) {
+        // The sum's last place is at least 2^-32: the double atan2, within
+        // an ulp (2^-52 here), widened by 2^-49 is bracket enough, and
+        // rounding its ends moves them by under 2^-62.
+        const double t = std::atan2(ay, ax);
+        pair.theta = {Ext(t) + Ext(-0x1p-49), Ext(t) + Ext(0x1p-49)};
+        pair.turned = {kPi64 + -Ext(t) + Ext(-0x1p-49), kPi64 + -Ext(t) + Ext(0x1p-49)};
+      } else {
+        pair.theta = atan2_bracket(ay, ax);
+        pair.turned = {step(kPi64 + -pair.theta.hi, -2), step(kPi64 + -pair.theta.lo, 2)};
+      }
       if (!pairs_.empty()) known_[i] = 1;
     }
     return pair;
@@ -224,22 +227,74 @@ class Pixels {
   Pair scratch_;
 };
 
+// The far form for a batch of pixels, in passes so that the series of the
+// reduced angles are evaluated side by side: sin and cos of ang within
+// 36 eps each, then the coordinates with their bound.
+struct FarBatch {
+  static constexpr int kSize = 256;
+  int count = 0;
+  int index[kSize];
+  double ang[kSize];
+  double rad[kSize];
+};
+
+void far_entries(const FarBatch& b, Table& table, std::vector<int>& undecided) {
+  int j[FarBatch::kSize];
+  double r[FarBatch::kSize], sr[FarBatch::kSize], cr[FarBatch::kSize];
+  for (int i = 0; i < b.count; ++i) {
+    r[i] = std::fabs(b.ang[i]);
+    j[i] = 0;
+    if (r[i] >= 0.75) quarter_turns(r[i], j[i], r[i]);
+  }
+  for (int i = 0; i < b.count; ++i) sin_cos_small(r[i], sr[i], cr[i]);
+  for (int i = 0; i < b.count; ++i) {
+    const int q = j[i];
+    const double sin_abs = q == 0 ? sr[i] : q == 1 ? cr[i] : q == 2 ? -sr[i] : -cr[i];
+    const double cs = q == 0 ? cr[i] : q == 1 ? -sr[i] : q == 2 ? -cr[i] : sr[i];
+    const double sn = b.ang[i] < 0 ? -sin_abs : sin_abs;
+    const double rad = b.rad[i];
+    const double tx = cs * rad;
+    const double ty = sn * rad;
+    const double e = 40.0 * kEps * (std::fabs(rad) + 200.0) + kEps * (std::fabs(tx) + std::fabs(ty));
+    const double n_x = nearest_whole(tx);
+    const double n_y = nearest_whole(ty);
+    std::int16_t nx = 0, ny = 0;
+    if (certain(160, n_x, tx - n_x, e, nx) && certain(100, n_y, ty - n_y, e, ny)) {
+      table[static_cast<std::size_t>(b.index[i])] = entry_of(nx, ny);
+    } else {
+      undecided.push_back(b.index[i]);
+    }
+  }
+}
+
 }  // namespace
 
 void decide_by_stored_angle(const Params& params, Table& table, std::vector<int>& undecided) {
   Pixels pixels(params, undecided.size());
-  std::size_t kept = 0;
+  std::vector<int> rest;
+  FarBatch far;
   for (const int index : undecided) {
     const int x = entry_column(index);
     const int y = entry_row(index);
     std::uint16_t noff = 0;
-    if ((x == 160 && y == 100) || !pixels.decide(x, y, noff)) {
-      undecided[kept++] = index;
-    } else {
+    double ang = 0.0, rad = 0.0;
+    const auto verdict = x == 160 && y == 100 ? Pixels::Verdict::undecided : pixels.decide(x, y, noff, ang, rad);
+    if (verdict == Pixels::Verdict::decided) {
       table[static_cast<std::size_t>(index)] = noff;
+    } else if (verdict == Pixels::Verdict::undecided) {
+      rest.push_back(index);
+    } else {
+      far.index[far.count] = index;
+      far.ang[far.count] = ang;
+      far.rad[far.count] = rad;
+      if (++far.count == FarBatch::kSize) {
+        far_entries(far, table, rest);
+        far.count = 0;
+      }
     }
   }
-  undecided.resize(kept);
+  far_entries(far, table, rest);
+  undecided.swap(rest);
 }
 
 }  // namespace swirl

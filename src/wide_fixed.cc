@@ -145,11 +145,24 @@ template <int N>
 Wide<N> Wide<N>::over(std::uint64_t k) const {
   const Limbs x = magnitude();
   Wide r;
-  u128 rest = 0;
-  for (int i = kLimbs - 1; i >= 0; --i) {
-    const u128 n = rest << 64 | x[i];
-    r.limb_[i] = static_cast<std::uint64_t>(n / k);
-    rest = n % k;
+  if (k < (std::uint64_t{1} << 32)) {
+    // Half a limb at a time, so that every division is of 64 bits (the
+    // series divide by small numbers, and 128-bit division is slow).
+    std::uint64_t rest = 0;
+    for (int i = kLimbs - 1; i >= 0; --i) {
+      const std::uint64_t hi = rest << 32 | x[i] >> 32;
+      const std::uint64_t qh = hi / k;
+      const std::uint64_t lo = (hi % k) << 32 | (x[i] & 0xFFFFFFFFu);
+      r.limb_[i] = qh << 32 | lo / k;
+      rest = lo % k;
+    }
+  } else {
+    u128 rest = 0;
+    for (int i = kLimbs - 1; i >= 0; --i) {
+      const u128 n = rest << 64 | x[i];
+      r.limb_[i] = static_cast<std::uint64_t>(n / k);
+      rest = n % k;
+    }
   }
   return negative() ? -r : r;
 }
