@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-run timing of swirlgen with the default parameters, side by side with
-# two baselines built here: the floor (a program that only writes the same
-# 128,000 bytes to vorl.dat) and the obvious plain-double port. Runs
+# two baselines built here: the durable floor (a program that only writes the
+# same 128,000 bytes to a new file, syncs it and renames it over vorl.dat)
+# and the obvious plain-double port. Runs
 # alternate A B A B; the figures are medians of the paired ratios.
 #
 #   bench/compare.sh [ROUNDS] [SWIRLGEN]      (defaults: 400, build/swirlgen)
@@ -22,10 +23,11 @@ mkdir -p "$work/a" "$work/b" "$work/c"
   cat <<'C'
 #include <fcntl.h>
 #include <unistd.h>
+#include <stdio.h>
 int main(void) {
-  int fd = open("vorl.dat", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0 || write(fd, table, sizeof table) != (ssize_t)sizeof table) return 1;
-  return close(fd) != 0;
+  int fd = open("vorl.dat.tmp", O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0 || write(fd, table, sizeof table) != (ssize_t)sizeof table || fsync(fd) != 0) return 1;
+  return close(fd) != 0 || rename("vorl.dat.tmp", "vorl.dat") != 0;
 }
 C
 } >"$work/floor.c"
@@ -36,7 +38,7 @@ cc -O2 -o "$work/alternate" "$here/alternate.c"
 cmp -s "$work/a/vorl.dat" "$work/c/vorl.dat" || echo "note: the port's table differs from swirlgen's"
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
-echo "swirlgen (B) against the floor (A):"
+echo "swirlgen (B) against the durable floor (A):"
 "$work/alternate" "$rounds" "$work/b" "$work/a" "$work/floor" -- "$swirlgen"
 echo "swirlgen (B) against the plain-double port (A):"
 "$work/alternate" "$rounds" "$work/c" "$work/a" "$work/port" -- "$swirlgen"

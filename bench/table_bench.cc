@@ -1,6 +1,6 @@
-// Computing the whole table in memory: the exact reference evaluation and
-// the fast evaluation side by side, for the default parameters and for
-// parameters that put many coordinates on integers (all exact fallbacks).
+// Computing the whole table in memory: the exact mapping and the fast
+// evaluation (with either kernel) side by side, for the default parameters
+// and for each class of parameters that defeats the double evaluation.
 #include <benchmark/benchmark.h>
 
 #include <limits>
@@ -20,23 +20,32 @@ void BM_Exact(benchmark::State& state, Params p) {
   }
 }
 
-void BM_Fast(benchmark::State& state, Params p) {
+void fast(benchmark::State& state, Params p, swirl::Kernel kernel) {
   Table t;
   swirl::TableOutcome out;
   for (auto _ : state) {
-    out = swirl::make_table(p, t);
+    out = swirl::make_table(p, t, {}, kernel);
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }
   state.counters["exact_entries"] = out.exact;
+  state.counters["wide_values"] = out.wide;
 }
 
+void BM_Fast(benchmark::State& state, Params p) { fast(state, p, swirl::kBestKernel); }
+void BM_FastPortable(benchmark::State& state, Params p) { fast(state, p, swirl::Kernel::portable); }
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
 const Params kDefault{};
-const Params kNoTwist{std::numeric_limits<double>::infinity(), 0.0};
 
 BENCHMARK_CAPTURE(BM_Exact, default, kDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, default, kDefault)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Fast, no_twist_on_integers, kNoTwist)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FastPortable, default, kDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, no_twist_inf_0, Params{kInf, 0.0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, tie_4_79e17_0, Params{4.7908143109470272e+17, 0.0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, huge_angles_1e_16_3, Params{1e-16, 3.0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, strong_twist_0_01_140000, Params{0.01, 140000.0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, big_offset_400_2000000, Params{400.0, 2000000.0})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

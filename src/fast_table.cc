@@ -66,6 +66,9 @@ struct RingRow {
   double h[161];
 };
 
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void make_ring_row(int ay, const Params& p, RingRow& row) {
   const double cang = p.cang;
   const double crad = p.crad;
