@@ -16,22 +16,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/a" "$work/b" "$work/c"
 (cd "$work/a" && "$swirlgen" >/dev/null)
 # The floor writes exactly the bytes swirlgen wrote.
-{
-  echo 'static const unsigned char table[128000] = {'
-  od -An -v -tu1 "$work/a/vorl.dat" | tr -s ' ' ',' | sed 's/^,//; s/$/,/'
-  echo '};'
-  cat <<'C'
-#include <fcntl.h>
-#include <unistd.h>
-#include <stdio.h>
-int main(void) {
-  int fd = open("vorl.dat.tmp", O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (fd < 0 || write(fd, table, sizeof table) != (ssize_t)sizeof table || fsync(fd) != 0) return 1;
-  return close(fd) != 0 || rename("vorl.dat.tmp", "vorl.dat") != 0;
-}
-C
-} >"$work/floor.c"
-cc -O2 -o "$work/floor" "$work/floor.c"
+"$here/make_floor.sh" "$work/a/vorl.dat" "$work/floor"
 c++ -O2 -o "$work/port" "$here/port.cc"
 cc -O2 -o "$work/alternate" "$here/alternate.c"
 (cd "$work/c" && "$work/port" >/dev/null)

@@ -26,6 +26,24 @@ u128 shift_right_jam(u128 m, int d) {
   return (m >> d) | (lost != 0 ? 1 : 0);
 }
 
+// A normal magnitude (significand with its leading bit set, exponent) moved
+// by away places of its last bit, across binades as needed.
+void step_magnitude(std::uint64_t& man, int& exponent, int away) {
+  for (int i = 0; i < (away < 0 ? -away : away); ++i) {
+    if (away > 0) {
+      if (++man == 0) {
+        man = kTop;
+        ++exponent;
+      }
+    } else if (man == kTop) {
+      man = ~std::uint64_t{0};
+      --exponent;
+    } else {
+      --man;
+    }
+  }
+}
+
 SoftExt special(SoftExt::Kind kind, bool neg) {
   if (kind == SoftExt::Kind::zero) return neg ? -SoftExt() : SoftExt();
   const double v = kind == SoftExt::Kind::inf ? std::numeric_limits<double>::infinity()
@@ -185,7 +203,7 @@ Fault truncate16(const SoftExt& v, std::int16_t& out) {
       if (!(v.negative() && e == 0 && v.significand() == kTop)) return Fault::domain;
       n = kTop;
     } else if (e > -64) {
-      n = e >= 0 ? v.significand() << e : v.significand() >> -e;
+      n = v.significand() >> -e;  // e < 0 here: the value is below 2^63
     }
   }
   const std::uint64_t bits = v.negative() ? 0 - n : n;  // two's complement
@@ -199,19 +217,7 @@ SoftExt step(const SoftExt& v, int k) {
   const int away = v.negative() ? -k : k;
   std::uint64_t man = v.significand();
   int e = v.exponent();
-  for (int i = 0; i < (away < 0 ? -away : away); ++i) {
-    if (away > 0) {
-      if (++man == 0) {
-        man = kTop;
-        ++e;
-      }
-    } else if (man == kTop) {
-      man = ~std::uint64_t{0};
-      --e;
-    } else {
-      --man;
-    }
-  }
+  step_magnitude(man, e, away);
   return SoftExt::make(v.negative(), man, e);
 }
 
@@ -250,19 +256,9 @@ long double step(long double v, int k) {
   const int biased = sign_exp & 0x7FFF;
   if (biased == 0 || biased == 0x7FFF || (man & kTop) == 0) return v;  // not a normal number
   const int away = (sign_exp & 0x8000) != 0 ? -k : k;  // away from zero, in places
-  for (int i = 0; i < (away < 0 ? -away : away); ++i) {
-    if (away > 0) {
-      if (++man == 0) {
-        man = kTop;
-        ++sign_exp;
-      }
-    } else if (man == kTop) {
-      man = ~std::uint64_t{0};
-      --sign_exp;
-    } else {
-      --man;
-    }
-  }
+  int exp_field = sign_exp;  // the sign bit stays: only a normal exponent moves
+  step_magnitude(man, exp_field, away);
+  sign_exp = static_cast<std::uint16_t>(exp_field);
   std::memcpy(bytes, &man, 8);
   std::memcpy(bytes + 8, &sign_exp, 2);
   std::memcpy(&v, bytes, sizeof v);

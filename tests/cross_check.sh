@@ -52,5 +52,5 @@ for i in "${!pairs[@]}"; do
     failed=$((failed + 1))
   fi
 done
-echo "cross check: $((${#pairs[@]} - failed)) passed, $failed failed"
+echo "cross-check: $((${#pairs[@]} - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -53,8 +53,9 @@ TEST(FastTable, ChosenPairsAgree) {
       {1e-3, 1.5},                            // a huge twist: |q| far beyond 1
       {-7.25, -0.75},        {1.0, 1000.0},
       {400.0, -188.0},                                 // rad passes through zero and changes sign
-      {400.0, 0x1p20},                                 // the largest offset the double evaluation takes
-      {400.0, 0x1p20 + 1.0}, {3.0, -65536.0 - 200.0},  // source columns wrap modulo 2^16
+      {400.0, 0x1p20},       {-3.0, 2000000.0},        // offsets beyond 2^20
+      {400.0, 0x1p30},                                 // the largest offset the double evaluation takes
+      {400.0, 0x1p30 + 128.0}, {3.0, -65536.0 - 200.0},  // source columns wrap modulo 2^16
       {-0.0, 1.5},                                     // faults: the fast path must report the same
       {0.0, kInf},           {1e-310, 1.5},
       {kNaN, 1.5},           {400.0, kNaN},
