@@ -56,10 +56,6 @@ constexpr double kEps = 0x1p-53;
 // pi rounded to a 64-bit significand.
 const Ext kPi64 = make_ext(false, 0xC90FDAA22168C235u, -62);
 
-// The bracket of atan2(oy, ox) follows from that of the first-quadrant
-// angle theta of (|ox|, |oy|): theta, -theta, pi - theta or theta - pi.
-// pi - theta is within 2^-62 of its 64-bit rounding with the rounded pi,
-// two steps of its last place (at least 2^-63, as it is above pi/2).
 // |x| (at least 3/4) = (4k + j) pi/2 + r with j in 0..3 and |r| <= pi/4
 // (a little more where rounding puts it there), r within 2^-53 of the true
 // remainder. |x| 2/pi is formed from the bits of 2/pi from e - 1 to e + 127
@@ -120,7 +116,11 @@ void split(const Ext& t, double& n, double& dist) {
   store(t + -Ext(n), dist);
 }
 
-// What one pair of distances (|ox|, |oy|) shares among its four pixels.
+// What one pair of distances (|ox|, |oy|) shares among its four pixels. The
+// bracket of atan2(oy, ox) follows from that of the first-quadrant angle
+// theta: theta, -theta, pi - theta or theta - pi. pi - theta is within 2^-62
+// of its 64-bit rounding with the rounded pi, two steps of its last place
+// (at least 2^-63, as it is above pi/2).
 struct Pair {
   double rad = 0.0;
   Ext q{};          // rad / cang

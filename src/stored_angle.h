@@ -11,7 +11,7 @@ namespace swirl {
 
 // Decides what it can of the entries listed in undecided (never the centre,
 // whose angle is carried, nor an entry whose angle overflows), writes them
-// into table and leaves the rest in undecided, in their order. For
+// into table and leaves the rest in undecided, in no particular order. For
 // parameters the double evaluation takes (fast_eligible).
 void decide_by_stored_angle(const Params& params, Table& table, std::vector<int>& undecided);
 
