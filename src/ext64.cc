@@ -207,7 +207,7 @@ Fault truncate16(const SoftExt& v, std::int16_t& out) {
     }
   }
   const std::uint64_t bits = v.negative() ? 0 - n : n;  // two's complement
-  out = static_cast<std::int16_t>(static_cast<std::uint16_t>(bits & 0xFFFFu));
+  out = low16(bits);
   return Fault::none;
 }
 

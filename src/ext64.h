@@ -85,7 +85,7 @@ inline Fault store(long double v, double& out) {
 inline Fault truncate16(long double v, std::int16_t& out) {
   if (!(v > -0x1p63L - 1.0L && v < 0x1p63L)) return Fault::domain;
   const auto n = static_cast<std::int64_t>(v);  // truncates toward zero
-  out = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(n) & 0xFFFFu));
+  out = low16(static_cast<std::uint64_t>(n));
   return Fault::none;
 }
 

@@ -53,15 +53,10 @@ inline FourEntries four_entries_portable(double u, double v, double w, double z,
   // Truncation toward zero, then the low 16 bits read as a signed number.
   const auto coordinate = [](std::int32_t centre, std::int32_t ft) {
     const std::int32_t c = centre + ft;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(c + (c < 0))));
+    return low16(static_cast<std::uint64_t>(static_cast<std::int64_t>(c + (c < 0))));
   };
   FourEntries out;
-  for (int i = 0; i < 4; ++i) {
-    const int nx = coordinate(160, fx[i]);
-    const int ny = coordinate(100, fy[i]);
-    const bool inside = nx >= 0 && nx < kWidth && ny >= 0 && ny < kHeight;
-    out.noff[i] = inside ? static_cast<std::uint16_t>(nx + kWidth * ny) : kOffscreen;
-  }
+  for (int i = 0; i < 4; ++i) out.noff[i] = entry_of(coordinate(160, fx[i]), coordinate(100, fy[i]));
   // Lanes 0 and 3 use p and r, lanes 1 and 2 use q and s.
   const int pr = sure & (sure >> 2) & 1;
   const int qs = sure >> 1 & (sure >> 3) & 1;

@@ -91,7 +91,7 @@ bool certain(int centre, double n, double dist, double e, std::int16_t& out) {
   if (!(std::fabs(dist) > e)) return false;
   const auto base = static_cast<std::int64_t>(n) + centre;
   const std::int64_t trunc = base > 0 || (base == 0 && dist > 0) ? base - (dist < 0) : base + (dist > 0);
-  out = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(trunc) & 0xFFFFu));
+  out = low16(static_cast<std::uint64_t>(trunc));
   return true;
 }
 
@@ -100,11 +100,6 @@ bool certain(int centre, double n, double dist, double e, std::int16_t& out) {
 double nearest_whole(double d) {
   constexpr double kShift = 0x1.8p52;
   return (d + kShift) - kShift;
-}
-
-std::uint16_t entry_of(std::int16_t nx, std::int16_t ny) {
-  return nx < 0 || nx > kWidth - 1 || ny < 0 || ny > kHeight - 1 ? kOffscreen
-                                                                  : static_cast<std::uint16_t>(nx + kWidth * ny);
 }
 
 // t as a whole number n and the rest, exactly (Sterbenz: t and n are within

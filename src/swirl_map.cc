@@ -131,10 +131,7 @@ Result Mapping::operator()(std::uint16_t x, std::uint16_t y) {
   const auto ny = decide(functions_, wide_, Fn::sin, ang_, 0.0, coordinate(kCentreY));
   if (ny.fault != Fault::none) return {ny.fault, 0};
 
-  if (nx.value < 0 || nx.value > kWidth - 1 || ny.value < 0 || ny.value > kHeight - 1) {
-    return {Fault::none, kOffscreen};
-  }
-  return {Fault::none, static_cast<std::uint16_t>(nx.value + kWidth * ny.value)};
+  return {Fault::none, entry_of(nx.value, ny.value)};
 }
 
 }  // namespace swirl
