@@ -19,10 +19,14 @@ struct ReplaceError {
 std::string describe(const ReplaceError& error);
 
 // Replaces the file at path with size bytes of data. A symbolic link at path
-// stays, and the file it leads to is replaced. A new file gets mode 0666 less
-// the umask; an existing one keeps its permission bits. On any failure, and
-// on SIGINT, SIGTERM or SIGHUP (held off until the temporary file is gone),
-// the temporary file is removed and path keeps its old contents.
+// stays, and the file it leads to is replaced; a link that someone else
+// planted in a sticky world-writable directory is not followed ("resolve
+// link", EACCES). A new file gets mode 0666 less the umask; an existing one
+// keeps its permission bits (0777) and, where the process may, its owner and
+// group. A device, FIFO or socket at path is written into instead, with no
+// temporary file. On any failure, and on any terminating signal (held off
+// until the temporary file is gone), the temporary file is removed and path
+// keeps its old contents.
 std::optional<ReplaceError> replace_file(const std::string& path, const void* data, std::size_t size);
 
 }  // namespace swirl

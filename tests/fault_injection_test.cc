@@ -1,17 +1,23 @@
 // Fault injection against the built swirlgen: each row sets up a directory
 // holding an earlier table, injects one fault (a limit, a full file system,
-// a failing system call, short writes, a signal at the worst moment) and
-// states the outcome. Every row shares the same checks: the exit status, the
-// exact message, the earlier table byte for byte intact, no temporary file.
+// a failing system call, short writes, a signal at the worst moment, a
+// device or a planted link in the way) and states the outcome. Every row
+// shares the same checks: the exit status, the exact message, the earlier
+// table byte for byte intact (or the new one in place), its owner and mode,
+// no temporary file.
 #include <elf.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +29,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "run_util.h"
 
@@ -62,6 +70,33 @@ bool dynamically_linked(const std::string& path) {
     if (ph.p_type == PT_INTERP) return true;
   }
   return false;
+}
+
+// What a reader of the FIFO at path receives from the first writer, waiting
+// at most 20 seconds: a run that replaced the FIFO must fail the row, not
+// hang it. Opened without waiting for a writer, then polled.
+std::string read_fifo(const std::string& path) {
+  std::string got;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool writer_seen = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[65536];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      got.append(buf, static_cast<std::size_t>(n));
+      writer_seen = true;
+    } else if (n == 0 && writer_seen) {
+      break;  // the writer closed its end
+    } else if (n == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // no writer yet
+    }
+  }
+  close(fd);
+  return got;
 }
 
 bool is_temporary(const std::string& name) { return name.rfind("vorl.dat.tmp-", 0) == 0; }
@@ -112,10 +147,12 @@ RunResult signal_during_write(const ScratchDir& dir, int sig) {
   const pid_t strace_pid = fork();
   if (strace_pid == 0) {
     // Standard output to a file, so that progress is buffered and the
-    // first write is the table's.
+    // first write is the table's. No core file: some signals dump one.
     const int null = open("/dev/null", O_RDWR);
     std::FILE* out = std::tmpfile();
     if (null < 0 || out == nullptr) _exit(125);
+    const struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     no_leak_check();
     dup2(null, 0);
     dup2(fileno(out), 1);
@@ -157,6 +194,8 @@ class FaultInjection : public ::testing::Test {
 bool FaultInjection::can_mount_ = false;
 
 TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
+  const std::string new_table_bytes = table_file_bytes(Params{});
+  const std::string& new_table = new_table_bytes;
   // strace must be installed and allowed to trace here.
   const bool have_strace =
       !which("strace").empty() && run(which("strace"), {"-qq", "-o", "/dev/null", "true"}, "/").exited(0);
@@ -164,7 +203,7 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
   const bool can_be_nobody = geteuid() == 0 && run("/bin/true", {}, "/", become_nobody).exited(0);
 
   struct Row {
-    const char* what;
+    std::string what;
     std::string skip;                              // why the row cannot run here, if it cannot
     std::function<void(const ScratchDir&)> setup;  // after the earlier table is in place
     std::string program;                           // swirlgen, or the injector running it
@@ -175,8 +214,10 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
     std::string message;                              // standard error, exactly
     bool stale_temp_allowed = false;                  // a killed run may leave one
     bool new_table = false;                           // not a failure: the new table must be in place
+    mode_t mode_after = 0;                            // the mode vorl.dat must have after, if not its own
+    std::function<void(const ScratchDir&)> verify = {};  // further checks, after the run
   };
-  auto strace_row = [&](const char* what, const std::string& syscall, const std::string& inject, const char* message,
+  auto strace_row = [&](const std::string& what, const std::string& syscall, const std::string& inject, const char* message,
                         int when = 1) {
     Row r{what,
           have_strace ? "" : "strace is not installed or may not trace here",
@@ -288,6 +329,102 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
        "",
        true},
   };
+
+  // Devices, FIFOs and sockets are written into, never replaced by a file;
+  // nodes are made in the scratch directory, never taken from /dev.
+  const std::string root_only = geteuid() == 0 ? "" : "needs root to make device nodes and give files away";
+  const auto still_null_device = [](const ScratchDir& d) {
+    struct stat st;
+    ASSERT_EQ(stat((d / "vorl.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3)) << "the device node must stay";
+  };
+  rows.push_back({"vorl.dat is a character device, as root", root_only,
+                  [](const ScratchDir& d) {
+                    std::filesystem::remove(d / "vorl.dat");
+                    ASSERT_EQ(mknod((d / "vorl.dat").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+                  },
+                  kSwirlgen, {}, {}, {}, 0, "", false, false, 0, still_null_device});
+  rows.push_back({"vorl.dat is a link to a character device, as root", root_only,
+                  [](const ScratchDir& d) {
+                    std::filesystem::remove(d / "vorl.dat");
+                    ASSERT_EQ(mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+                    symlink("null", (d / "vorl.dat").c_str());
+                  },
+                  kSwirlgen, {}, {}, {}, 0, "", false, false, 0, still_null_device});
+  // The FIFO's reader must receive the table whole.
+  auto fifo_got = std::make_shared<std::string>();
+  auto fifo_reader = std::make_shared<std::thread>();
+  rows.push_back({"vorl.dat is a FIFO with a reader", "",
+                  [fifo_got, fifo_reader](const ScratchDir& d) {
+                    std::filesystem::remove(d / "vorl.dat");
+                    ASSERT_EQ(mkfifo((d / "vorl.dat").c_str(), 0644), 0) << std::strerror(errno);
+                    *fifo_reader = std::thread([fifo_got, path = d / "vorl.dat"] { *fifo_got = read_fifo(path); });
+                  },
+                  kSwirlgen, {}, {}, {}, 0, "", false, false, 0,
+                  [fifo_got, fifo_reader, &new_table = std::as_const(new_table_bytes)](const ScratchDir& d) {
+                    fifo_reader->join();
+                    EXPECT_TRUE(same_bytes(*fifo_got, new_table)) << "the reader gets the table";
+                    struct stat st;
+                    EXPECT_TRUE(lstat((d / "vorl.dat").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+                  }});
+  rows.push_back({"vorl.dat is a socket", "",
+                  [](const ScratchDir& d) {
+                    std::filesystem::remove(d / "vorl.dat");
+                    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+                    sockaddr_un addr{};
+                    addr.sun_family = AF_UNIX;
+                    const std::string path = d / "vorl.dat";
+                    ASSERT_LT(path.size(), sizeof addr.sun_path);
+                    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+                    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+                    close(fd);
+                  },
+                  kSwirlgen, {}, {}, {}, 1, "swirlgen: vorl.dat: open: No such device or address\n"});
+
+  // Another user's file keeps its owner; only permission bits carry over.
+  const auto nobodys = [](mode_t mode) {
+    return [mode](const ScratchDir& d) {
+      ASSERT_EQ(chown((d / "vorl.dat").c_str(), 65534, 65534), 0) << std::strerror(errno);
+      ASSERT_EQ(chmod((d / "vorl.dat").c_str(), mode), 0);
+    };
+  };
+  rows.push_back({"a file of nobody's, mode 0600, replaced as root", root_only, nobodys(0600), kSwirlgen, {}, {}, {},
+                  0, "", false, true});
+  rows.push_back({"a set-user-ID file of nobody's, mode 04755, replaced as root", root_only, nobodys(04755),
+                  kSwirlgen, {}, {}, {}, 0, "", false, true, S_IFREG | 0755});
+
+  // A link that another user planted in a sticky shared directory is not
+  // followed, whatever the system's own setting; the file it names stays.
+  rows.push_back({"a link of nobody's in a sticky 1777 directory, as root", root_only,
+                  [](const ScratchDir& d) {
+                    std::filesystem::rename(d / "vorl.dat", d / "precious");
+                    symlink("precious", (d / "vorl.dat").c_str());
+                    ASSERT_EQ(lchown((d / "vorl.dat").c_str(), 65534, 65534), 0) << std::strerror(errno);
+                    chmod(d.path().c_str(), 01777);
+                  },
+                  kSwirlgen, {}, {}, {}, 1, "swirlgen: vorl.dat: resolve link: Permission denied\n"});
+  rows.push_back({"a link of the directory owner's in a sticky 1777 directory", "",
+                  [](const ScratchDir& d) {
+                    std::filesystem::rename(d / "vorl.dat", d / "mine");
+                    symlink("mine", (d / "vorl.dat").c_str());
+                    chmod(d.path().c_str(), 01777);
+                  },
+                  kSwirlgen, {}, {}, {}, 0, "", false, true});
+
+  // Every terminating signal is held while the temporary file exists, and
+  // acted on once it is gone.
+  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF}) {
+    rows.push_back({std::string(sigabbrev_np(sig)) + " while the table is written",
+                    have_strace ? "" : "strace is not installed or may not trace here",
+                    {},
+                    "",
+                    {},
+                    {},
+                    [sig](const ScratchDir& d) { return signal_during_write(d, sig); },
+                    -sig,
+                    ""});
+  }
+
   // Short writes are not a failure: the table must come out whole.
   rows.push_back({"short writes",
                   preload ? "" : "swirlgen is linked statically; the sanitizer builds run this row",
@@ -304,17 +441,21 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
                   false,
                   true});
 
-  const std::string new_table = table_file_bytes(Params{});
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     if (!row.skip.empty()) {
-      std::printf("[ SKIPPED  ] %s: %s\n", row.what, row.skip.c_str());
+      std::printf("[ SKIPPED  ] %s: %s\n", row.what.c_str(), row.skip.c_str());
       continue;
     }
     ScratchDir dir;
     write_file(dir / "vorl.dat", kEarlier);
     if (row.setup) row.setup(dir);
-    const std::string earlier = read_file(dir / "vorl.dat");
+    // A FIFO or device is not read: the row's own checks look at it.
+    struct stat st_before {};
+    const bool regular = stat((dir / "vorl.dat").c_str(), &st_before) == 0 && S_ISREG(st_before.st_mode);
+    const std::string earlier = regular ? read_file(dir / "vorl.dat") : "";
+    struct stat lst_before {};
+    lstat((dir / "vorl.dat").c_str(), &lst_before);
     const auto before = dir.names();
     const RunResult r = row.act ? row.act(dir) : run(row.program, row.args, dir.path(), row.child);
     if (row.status >= 0) {
@@ -323,11 +464,21 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
       EXPECT_TRUE(r.killed_by(-row.status) || r.exited(128 - row.status)) << "status " << r.status;
     }
     EXPECT_EQ(r.err, row.message);
+    if (row.verify) row.verify(dir);
     if (row.new_table) {
       EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), new_table));
-    } else {
+    } else if (regular) {
       EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), earlier)) << "the earlier table must stay byte for byte";
     }
+    // The name and the file it reaches keep their owner and mode.
+    struct stat st_after {}, lst_after {};
+    stat((dir / "vorl.dat").c_str(), &st_after);
+    lstat((dir / "vorl.dat").c_str(), &lst_after);
+    EXPECT_EQ(st_after.st_mode, row.mode_after != 0 ? row.mode_after : st_before.st_mode);
+    EXPECT_EQ(st_after.st_uid, st_before.st_uid);
+    EXPECT_EQ(st_after.st_gid, st_before.st_gid);
+    EXPECT_EQ(lst_after.st_mode, row.mode_after != 0 && !S_ISLNK(lst_before.st_mode) ? row.mode_after : lst_before.st_mode);
+    EXPECT_EQ(lst_after.st_uid, lst_before.st_uid);
     auto after = dir.names();
     if (row.stale_temp_allowed) {
       after.erase(std::remove_if(after.begin(), after.end(), is_temporary), after.end());
@@ -337,7 +488,7 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
       EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), new_table));
     }
     EXPECT_EQ(after, before) << "no temporary file may stay";
-    if (row.what == std::string("a full file system")) umount2(dir.path().c_str(), MNT_DETACH);
+    if (row.what == "a full file system") umount2(dir.path().c_str(), MNT_DETACH);
   }
 }
 
