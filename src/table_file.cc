@@ -25,12 +25,17 @@ void decode_table(const TableBytes& bytes, Table& table) {
 std::optional<std::string> load_table(const std::string& path, Table& table) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return std::string("cannot open: ") + std::strerror(errno);
+  auto result = read_table(file, table);
+  std::fclose(file);
+  return result;
+}
+
+std::optional<std::string> read_table(std::FILE* file, Table& table) {
   auto bytes = std::make_unique<TableBytes>();
   unsigned char extra;
   const std::size_t n = std::fread(bytes->data(), 1, bytes->size(), file);
   const bool longer = n == bytes->size() && std::fread(&extra, 1, 1, file) == 1;
   const int err = std::ferror(file) ? errno : 0;
-  std::fclose(file);
   if (err != 0) return std::string("cannot read: ") + std::strerror(err);
   if (n != bytes->size() || longer) {
     return (longer ? std::string("more than ") + std::to_string(kTableBytes) : std::to_string(n)) +

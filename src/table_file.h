@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -39,5 +40,8 @@ void decode_table(const TableBytes& bytes, Table& table);
 // entry at most 64000. On failure returns the reason, naming the first bad
 // entry by index and destination column and row.
 std::optional<std::string> load_table(const std::string& path, Table& table);
+
+// The same for a table read from an open file, forward only (a pipe will do).
+std::optional<std::string> read_table(std::FILE* file, Table& table);
 
 }  // namespace swirl

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,7 +79,7 @@ std::string table_file_bytes(const Params& params) {
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
-              const std::function<void()>& child_setup, int stdout_fd) {
+              const std::function<void()>& child_setup, int stdout_fd, int stdin_fd) {
   ScratchDir capture;
   const std::string out_path = capture / "out";
   const std::string err_path = capture / "err";
@@ -87,8 +88,9 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
   if (pid == 0) {
     const int out = stdout_fd >= 0 ? stdout_fd : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = stdin_fd >= 0 ? stdin_fd : open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
+    signal(SIGPIPE, SIG_DFL);  // a test that writes into pipes may ignore it; the program must not inherit that
     if (chdir(dir.c_str()) != 0) _exit(126);
     if (child_setup) child_setup();
     std::vector<char*> argv;

@@ -42,9 +42,10 @@ struct RunResult {
 
 // Runs program with args in dir. child_setup, if given, runs in the child
 // just before exec (to set limits, a umask, ...). stdout_fd, if not -1, is
-// used as standard output instead of a capture file.
+// used as standard output instead of a capture file, and stdin_fd, if not
+// -1, as standard input instead of /dev/null.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
-              const std::function<void()>& child_setup = {}, int stdout_fd = -1);
+              const std::function<void()>& child_setup = {}, int stdout_fd = -1, int stdin_fd = -1);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);

@@ -3,6 +3,15 @@
 // errors that must leave everything unwritten.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "png_file.h"
 #include "run_util.h"
@@ -48,8 +57,13 @@ void write_png(const std::string& path, const Picture& pic) {
 }
 
 Picture read_png(const std::string& path, int width = kWidth, int height = kHeight) {
-  std::string error;
-  auto pic = view::read_png(path, width, height, error);
+  std::string error = "cannot open";
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::optional<Picture> pic;
+  if (file != nullptr) {
+    pic = view::read_png(file, width, height, error);
+    std::fclose(file);
+  }
   EXPECT_TRUE(pic) << path << ": " << error;
   return pic ? *pic : Picture{};
 }
@@ -73,6 +87,136 @@ Picture offset_picture() {
 
 int gray16(const Picture& p, int o) {
   return p.pixels[2 * static_cast<std::size_t>(o)] << 8 | p.pixels[2 * static_cast<std::size_t>(o) + 1];
+}
+
+// A PNG chunk: length, type, data, and the CRC of type and data.
+std::string chunk(const char* type, const std::string& data) {
+  auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  const std::string body = std::string(type, 4) + data;
+  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  return be32(static_cast<std::uint32_t>(data.size())) + body + be32(static_cast<std::uint32_t>(crc));
+}
+
+// The signature and header of a 320 x 200 grey picture, then a tEXt chunk
+// that declares 0x7fffffff bytes and holds three: 44 bytes in all.
+std::string tiny_hostile_png() {
+  const std::string header{0, 0, 0x01, 0x40, 0, 0, 0, static_cast<char>(200), 8, 0, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + std::string("\x7f\xff\xff\xff", 4) + "tEXtabc";
+}
+
+// The chunks of a PNG file, in order, as type and data.
+std::vector<std::pair<std::string, std::string>> chunks_of(const std::string& png) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (std::size_t i = 8; i + 12 <= png.size();) {
+    const auto* p = reinterpret_cast<const unsigned char*>(png.data() + i);
+    const std::size_t n = std::size_t{p[0]} << 24 | std::size_t{p[1]} << 16 | std::size_t{p[2]} << 8 | p[3];
+    if (i + 12 + n > png.size()) break;
+    out.emplace_back(png.substr(i + 4, 4), png.substr(i + 8, n));
+    i += 12 + n;
+  }
+  return out;
+}
+
+std::string chunk_data(const std::string& png, const std::string& type) {
+  for (const auto& [t, data] : chunks_of(png)) {
+    if (t == type) return data;
+  }
+  return "";
+}
+
+// The profile an iCCP chunk holds: its name, then the inflated profile.
+std::string icc_of(const std::string& png) {
+  const std::string data = chunk_data(png, "iCCP");
+  const auto name_end = data.find('\0');
+  if (name_end == std::string::npos || name_end + 2 > data.size()) return "";
+  std::string profile(1 << 16, '\0');
+  uLongf size = profile.size();
+  const std::string z = data.substr(name_end + 2);
+  if (uncompress(reinterpret_cast<Bytef*>(profile.data()), &size, reinterpret_cast<const Bytef*>(z.data()),
+                 z.size()) != Z_OK) {
+    return "";
+  }
+  return data.substr(0, name_end) + ":" + profile.substr(0, size);
+}
+
+// A small grey monitor profile that libpng accepts: the header, one tag
+// (the white point) and 256 bytes of padding.
+std::vector<std::uint8_t> grey_profile() {
+  std::vector<std::uint8_t> p(420, 0);
+  auto put32 = [&p](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) p[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (24 - 8 * k));
+  };
+  auto put4 = [&p](std::size_t at, const char* s) { std::memcpy(&p[at], s, 4); };
+  put32(0, 420);
+  put32(8, 0x02100000);
+  put4(12, "mntr");
+  put4(16, "GRAY");
+  put4(20, "XYZ ");
+  put4(36, "acsp");
+  put32(68, 0xF6D6);  // the D50 illuminant
+  put32(72, 0x10000);
+  put32(76, 0xD32D);
+  put32(128, 1);
+  put4(132, "wtpt");
+  put32(136, 144);
+  put32(140, 20);
+  put4(144, "XYZ ");
+  put32(152, 0xF6D6);
+  put32(156, 0x10000);
+  put32(160, 0xD32D);
+  for (std::size_t i = 164; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>(i * 37 % 251);
+  return p;
+}
+
+// A run of swirlview with its standard input fed through a pipe by feed
+// (which returns how many bytes it got through) and, if asked, its standard
+// output collected through another.
+struct PipedRun {
+  testing::RunResult result;
+  std::string out;
+  std::uint64_t fed = 0;
+};
+
+PipedRun run_piped(const std::vector<std::string>& args, const std::string& dir,
+                   const std::function<std::uint64_t(int)>& feed, bool pipe_out) {
+  signal(SIGPIPE, SIG_IGN);  // a feeder that is not read to the end sees EPIPE
+  PipedRun pr;
+  int in[2] = {-1, -1}, out[2] = {-1, -1};
+  if (feed && pipe2(in, O_CLOEXEC) != 0) return pr;
+  if (pipe_out && pipe2(out, O_CLOEXEC) != 0) return pr;
+  std::thread feeder, collector;
+  if (feed) {
+    feeder = std::thread([&] {
+      pr.fed = feed(in[1]);
+      close(in[1]);
+    });
+  }
+  if (pipe_out) {
+    collector = std::thread([&] {
+      char buf[65536];
+      for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) pr.out.append(buf, static_cast<std::size_t>(n));
+      close(out[0]);
+    });
+  }
+  pr.result = run(kSwirlview, args, dir, {}, out[1], in[0]);
+  if (in[0] >= 0) close(in[0]);
+  if (out[1] >= 0) close(out[1]);
+  if (feeder.joinable()) feeder.join();
+  if (collector.joinable()) collector.join();
+  return pr;
+}
+
+std::uint64_t write_all(int fd, const std::string& data) {
+  std::uint64_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::uint64_t>(n);
+  }
+  return done;
 }
 
 TEST(Swirlview, PixelsComeFromTheTableAndTheMarkerIsBackground) {
@@ -180,7 +324,8 @@ TEST(Swirlview, BadInputsWriteNothing) {
     std::vector<std::string> args;
     std::function<void(const ScratchDir&)> setup;
     int status;
-    std::string message;  // the start of standard error
+    std::string message;             // the start of standard error
+    std::function<void()> child = {};  // in the child just before exec
   };
   const auto good_table = [](const ScratchDir& d) { write_table(d / "vorl.dat", sample_table()); };
   const Case cases[] = {
@@ -217,15 +362,116 @@ TEST(Swirlview, BadInputsWriteNothing) {
       {"bad scale", {"--scale", "0"}, good_table, 2, "swirlview: bad scale '0'; want 1 to 16\nusage: swirlview"},
       {"missing value", {"--output"}, good_table, 2, "swirlview: option '--output' needs a value\nusage: swirlview"},
       {"bad colour", {"-b", "12345g"}, good_table, 2, "swirlview: bad colour '12345g'; want RRGGBB\nusage: swirlview"},
+      {"empty input name", {"-i", ""}, good_table, 2, "swirlview: empty input name\nusage: swirlview"},
+      {"empty output name", {"-o", ""}, good_table, 2, "swirlview: empty output name\nusage: swirlview"},
+      {"empty table name", {""}, good_table, 2, "swirlview: empty table name\nusage: swirlview"},
+      {"frames to standard output", {"-f", "2", "-o", "-"}, good_table, 2,
+       "swirlview: --frames writes numbered files, not to '-'\nusage: swirlview"},
+      {"table and picture both from standard input", {"-i", "-", "-"}, good_table, 2,
+       "swirlview: the table and the picture cannot both be '-'\nusage: swirlview"},
+      {"output is the table", {"-o", "vorl.dat"}, good_table, 1,
+       "swirlview: vorl.dat: is the table being read; not overwritten\n"},
+      {"output is a link to the table",
+       {"-o", "view.png", "t.dat"},
+       [&](const ScratchDir& d) {
+         write_table(d / "t.dat", sample_table());
+         symlink("t.dat", (d / "view.png").c_str());
+       },
+       1, "swirlview: view.png: is the table being read; not overwritten\n"},
+      {"a frame is the table",
+       {"-f", "3", "-o", "x.png", "x-0002.png"},
+       [&](const ScratchDir& d) { write_table(d / "x-0002.png", sample_table()); },
+       1, "swirlview: x-0002.png: is the table being read; not overwritten\n"},
+      // A chunk that claims 2 GiB in a file of 44 bytes: nothing near that
+      // may be allocated. AddressSanitizer cannot run under an address-space
+      // limit, so there its own allocation limit stands in.
+      {"a 44-byte PNG with a 2 GiB chunk, under an address-space limit",
+       {"-i", "tiny.png"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         write_file(d / "tiny.png", tiny_hostile_png());
+       },
+       1, "swirlview: tiny.png: not a readable PNG file: the file ends before the picture does\n",
+       [] {
+#if defined(__SANITIZE_ADDRESS__)
+         setenv("ASAN_OPTIONS", "max_allocation_size_mb=64:allocator_may_return_null=0", 1);
+#else
+         const struct rlimit lim = {256u << 20, 256u << 20};
+         setrlimit(RLIMIT_AS, &lim);
+#endif
+       }},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     c.setup(dir);
     const auto before = dir.names();
-    const auto r = run(kSwirlview, c.args, dir.path());
+    const auto r = run(kSwirlview, c.args, dir.path(), c.child);
     EXPECT_TRUE(r.exited(c.status)) << c.what << ": " << r.err;
     EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << c.what;
     EXPECT_EQ(dir.names(), before) << c.what << ": nothing may be written";
+  }
+}
+
+// Standard input and output, pipes, colour information and excess data:
+// each row's output must be exactly what the plain run with files gives.
+TEST(Swirlview, StreamsAndWhatTheFileCarries) {
+  ScratchDir dir;
+  write_table(dir / "vorl.dat", sample_table());
+  Picture src = offset_picture();
+  src.colour.gamma = 45455;
+  src.colour.icc_name = "grey test";
+  src.colour.icc_profile = grey_profile();
+  src.colour.significant_bits = std::array<std::uint8_t, 5>{0, 0, 0, 12, 0};
+  write_png(dir / "src.png", src);
+  const std::string src_png = read_file(dir / "src.png");
+  const std::string table_bytes = read_file(dir / "vorl.dat");
+  const auto plain = run(kSwirlview, {"-i", "src.png", "-o", "plain.png"}, dir.path());
+  ASSERT_TRUE(plain.exited(0)) << plain.err;
+  const std::string want = read_file(dir / "plain.png");
+
+  // The colour information came through, as written.
+  EXPECT_EQ(chunk_data(want, "gAMA"), chunk_data(src_png, "gAMA"));
+  EXPECT_EQ(chunk_data(want, "sBIT"), chunk_data(src_png, "sBIT"));
+  const std::vector<std::uint8_t> profile = grey_profile();
+  EXPECT_EQ(icc_of(want), "grey test:" + std::string(profile.begin(), profile.end()));
+
+  // The picture followed by 1 GiB of zeros in further IDAT chunks: reading
+  // stops after the last row, so almost none of it is taken.
+  const auto with_excess = [&src_png](int fd) {
+    const std::size_t iend = src_png.size() - 12;
+    std::uint64_t fed = write_all(fd, src_png.substr(0, iend));
+    const std::string zeros = chunk("IDAT", std::string(1 << 20, '\0'));
+    for (int i = 0; i < 1024 && fed > 0; ++i) {
+      const std::uint64_t n = write_all(fd, zeros);
+      fed += n;
+      if (n < zeros.size()) return fed;
+    }
+    return fed + write_all(fd, src_png.substr(iend));
+  };
+  const auto feed = [](const std::string& data) { return [data](int fd) { return write_all(fd, data); }; };
+
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<std::uint64_t(int)> feed;  // standard input, if fed
+    bool pipe_out;                           // the output is read from standard output
+    std::uint64_t max_fed = ~std::uint64_t{0};
+  };
+  const Row rows[] = {
+      {"the picture as - through a pipe", {"-i", "-", "-o", "out.png"}, feed(src_png), false},
+      {"the picture as /dev/stdin through a pipe", {"-i", "/dev/stdin", "-o", "out.png"}, feed(src_png), false},
+      {"the table as - through a pipe", {"-i", "src.png", "-o", "out.png", "-"}, feed(table_bytes), false},
+      {"the output as - into a pipe", {"-i", "src.png", "-o", "-"}, {}, true},
+      {"the output as /dev/stdout into a pipe", {"-i", "src.png", "-o", "/dev/stdout"}, {}, true},
+      {"1 GiB of excess data after the rows", {"-i", "-", "-o", "out.png"}, with_excess, false, 64u << 20},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(dir / "out.png");
+    const PipedRun pr = run_piped(row.args, dir.path(), row.feed, row.pipe_out);
+    EXPECT_TRUE(pr.result.exited(0)) << row.what << ": " << pr.result.err;
+    EXPECT_EQ(pr.result.err, "") << row.what;
+    EXPECT_TRUE(testing::same_bytes(row.pipe_out ? pr.out : read_file(dir / "out.png"), want)) << row.what;
+    EXPECT_LE(pr.fed, row.max_fed) << row.what << ": input after the rows was read";
   }
 }
 

@@ -3,8 +3,11 @@
 // so that moving a pixel copies its bytes and converts nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace swirl::view {
@@ -22,6 +25,18 @@ struct Transparency {
   std::uint16_t gray = 0, red = 0, green = 0, blue = 0;
 };
 
+// The chunks that say how the samples are to be shown (gAMA, cHRM, sRGB,
+// iCCP, sBIT), in the file's own units. A moved picture keeps them: its
+// samples are the source's samples, so they must look as they did.
+struct ColourInfo {
+  std::optional<std::int32_t> gamma;     // times 100000
+  std::optional<std::array<std::int32_t, 8>> chromaticities;  // white, red, green, blue x and y, times 100000
+  std::optional<int> srgb_intent;
+  std::string icc_name;                  // with icc_profile, when there is one
+  std::vector<std::uint8_t> icc_profile;
+  std::optional<std::array<std::uint8_t, 5>> significant_bits;  // red, green, blue, grey, alpha
+};
+
 struct Picture {
   int width = 0;
   int height = 0;
@@ -29,6 +44,7 @@ struct Picture {
   int bit_depth = 8;   // as in the file; depths below 8 hold one sample per byte here
   std::vector<Rgb> palette;
   Transparency trns;
+  ColourInfo colour;
   int pixel_bytes = 1;               // bytes per pixel in pixels
   std::vector<std::uint8_t> pixels;  // rows top to bottom, width * pixel_bytes bytes each
 

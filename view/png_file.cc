@@ -1,5 +1,8 @@
 // PNG reading and writing through libpng's low-level interface, which keeps
-// a file's own sample layout. libpng reports errors by longjmp; the
+// a file's own sample layout and its colour information. Reading goes
+// forward only and stops after the last row, with every chunk's size
+// limited, so that any input, however hostile, costs a few MiB of memory
+// and time in proportion to its length. libpng reports errors by longjmp; the
 // functions that set the jump point hold no C++ objects of their own (all
 // of them live in their callers), so the jump skips no destructor.
 #include "png_file.h"
@@ -28,6 +31,49 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}  // benign by definition; the picture is still read
 
+// libpng's own reader says only "Read Error"; this says which.
+void read_data(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fread(data, 1, length, file) == length) return;
+  png_error(png, std::ferror(file) != 0 ? std::strerror(errno) : "the file ends before the picture does");
+}
+
+// Every chunk that could carry something is limited to this much: far more
+// than any 320 x 200 picture's chunks need (an ICC profile is the largest),
+// and it keeps a hostile length from being allocated.
+constexpr png_alloc_size_t kChunkLimit = 4u << 20;
+
+// Chunks the viewer has no use for are skipped unread, so that none of them
+// can take memory or time beyond its length.
+constexpr png_byte kSkipped[] = "bKGD\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0pHYs\0sCAL\0sPLT\0tEXt\0tIME\0zTXt";
+
+void keep_colour_info(png_structp png, png_infop info, ColourInfo& c) {
+  png_fixed_point v = 0;
+  if (png_get_gAMA_fixed(png, info, &v) != 0) c.gamma = v;
+  std::array<png_fixed_point, 8> xy{};
+  if (png_get_cHRM_fixed(png, info, &xy[0], &xy[1], &xy[2], &xy[3], &xy[4], &xy[5], &xy[6], &xy[7]) != 0) {
+    c.chromaticities.emplace();
+    for (std::size_t i = 0; i < xy.size(); ++i) (*c.chromaticities)[i] = xy[i];
+  }
+  int intent = 0;
+  if (png_get_sRGB(png, info, &intent) != 0) c.srgb_intent = intent;
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 length = 0;
+  if (png_get_iCCP(png, info, &name, &compression, &profile, &length) != 0 && profile != nullptr) {
+    c.icc_name = name;
+    c.icc_profile.assign(profile, profile + length);
+  }
+  png_color_8p bits = nullptr;
+  if (png_get_sBIT(png, info, &bits) != 0 && bits != nullptr) {
+    c.significant_bits = std::array<std::uint8_t, 5>{bits->red, bits->green, bits->blue, bits->gray, bits->alpha};
+  }
+}
+
+// Reads from file, whose signature has been read already. Reading ends
+// with the last row: what follows (more compressed data, more chunks) is
+// neither read nor inflated.
 bool read_into(std::FILE* file, int width, int height, Picture* pic, std::vector<png_bytep>* rows, PngMessage* msg,
                bool* wrong_size) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, msg, on_error, on_warning);
@@ -41,7 +87,11 @@ bool read_into(std::FILE* file, int width, int height, Picture* pic, std::vector
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_init_io(png, file);
+  png_set_chunk_malloc_max(png, kChunkLimit);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, static_cast<int>(sizeof kSkipped / 5));
+  png_set_read_fn(png, file, read_data);
+  png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   pic->width = static_cast<int>(png_get_image_width(png, info));
   pic->height = static_cast<int>(png_get_image_height(png, info));
@@ -71,6 +121,7 @@ bool read_into(std::FILE* file, int width, int height, Picture* pic, std::vector
       pic->trns.blue = color->blue;
     }
   }
+  keep_colour_info(png, info, pic->colour);
   if (pic->bit_depth < 8) png_set_packing(png);  // one index or grey level per byte
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -80,7 +131,6 @@ bool read_into(std::FILE* file, int width, int height, Picture* pic, std::vector
   rows->resize(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) (*rows)[static_cast<std::size_t>(y)] = pic->at(0, y);
   png_read_image(png, rows->data());
-  png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
@@ -124,6 +174,20 @@ bool write_into(const Picture& pic, std::vector<std::uint8_t>* out, std::vector<
     color.blue = pic.trns.blue;
     png_set_tRNS(png, info, nullptr, 0, &color);
   }
+  const ColourInfo& c = pic.colour;
+  if (c.gamma) png_set_gAMA_fixed(png, info, *c.gamma);
+  if (const auto& xy = c.chromaticities) {
+    png_set_cHRM_fixed(png, info, xy->at(0), xy->at(1), xy->at(2), xy->at(3), xy->at(4), xy->at(5), xy->at(6), xy->at(7));
+  }
+  if (c.srgb_intent) png_set_sRGB(png, info, *c.srgb_intent);
+  if (!c.icc_profile.empty()) {
+    png_set_iCCP(png, info, c.icc_name.c_str(), PNG_COMPRESSION_TYPE_BASE, c.icc_profile.data(),
+                 static_cast<png_uint_32>(c.icc_profile.size()));
+  }
+  if (const auto& b = c.significant_bits) {
+    png_color_8 bits{(*b)[0], (*b)[1], (*b)[2], (*b)[3], (*b)[4]};
+    png_set_sBIT(png, info, &bits);
+  }
   png_write_info(png, info);
   if (pic.bit_depth < 8) png_set_packing(png);
   png_write_image(png, rows->data());
@@ -134,26 +198,17 @@ bool write_into(const Picture& pic, std::vector<std::uint8_t>* out, std::vector<
 
 }  // namespace
 
-std::optional<Picture> read_png(const std::string& path, int width, int height, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = std::string("cannot open: ") + std::strerror(errno);
-    return std::nullopt;
-  }
+std::optional<Picture> read_png(std::FILE* file, int width, int height, std::string& error) {
   unsigned char signature[8];
   if (std::fread(signature, 1, sizeof signature, file) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0) {
-    const bool failed = std::ferror(file) != 0;
-    error = failed ? std::string("cannot read: ") + std::strerror(errno) : "not a PNG file";
-    std::fclose(file);
+    error = std::ferror(file) != 0 ? std::string("cannot read: ") + std::strerror(errno) : "not a PNG file";
     return std::nullopt;
   }
-  std::rewind(file);
   Picture pic;
   std::vector<png_bytep> rows;
   PngMessage msg;
   bool wrong_size = false;
   const bool ok = read_into(file, width, height, &pic, &rows, &msg, &wrong_size);
-  std::fclose(file);
   if (wrong_size) {
     error = "the picture is " + std::to_string(pic.width) + " x " + std::to_string(pic.height) + ", not " +
             std::to_string(width) + " x " + std::to_string(height);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,10 +12,11 @@
 
 namespace swirl::view {
 
-// Reads the PNG file at path, which must be width x height pixels. On
-// failure returns nullopt with error set to the reason (the picture's size,
-// "not a PNG file", or what the system or libpng said).
-std::optional<Picture> read_png(const std::string& path, int width, int height, std::string& error);
+// Reads a PNG picture of width x height pixels from file, forward only (a
+// pipe will do), and no further than its last row. On failure returns
+// nullopt with error set to the reason (the picture's size, "not a PNG
+// file", or what the system or libpng said).
+std::optional<Picture> read_png(std::FILE* file, int width, int height, std::string& error);
 
 // The PNG file of a picture, in memory. On failure returns nullopt with error
 // set to libpng's reason.

@@ -1,13 +1,18 @@
 // swirlview: shows what a swirl table does to a picture, by applying it to a
 // PNG picture (or a built-in test card) and writing the result as PNG.
 #include <getopt.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "png_file.h"
 #include "render.h"
@@ -25,11 +30,12 @@ constexpr const char* kUsage =
 
 constexpr const char* kHelp =
     "Applies a swirl table (default vorl.dat) to a 320 x 200 picture and writes\n"
-    "the result as PNG.\n"
+    "the result as PNG. '-' as TABLE or FILE.png is standard input or output.\n"
     "\n"
     "  -i, --input FILE.png     the source picture (default: a built-in test card)\n"
     "  -o, --output FILE.png    where to write (default swirl.png)\n"
-    "  -b, --background RRGGBB  colour for sources off the picture (default 000000)\n"
+    "  -b, --background RRGGBB  colour for sources off the picture (default 000000;\n"
+    "                           #RRGGBB also)\n"
     "  -k, --iterations K       apply the table K times (default 1)\n"
     "  -f, --frames N           write NAME-0001.png ... of iterations 1 to N\n"
     "  -s, --scale S            enlarge by a whole factor, 1 to 16 (default 1)\n"
@@ -71,23 +77,70 @@ std::string frame_name(const std::string& output, int frame) {
   return base + number;
 }
 
+// "-" stands for standard input or output, as with most Unix tools.
+bool is_stdio(const std::string& name) { return name == "-"; }
+
+std::string shown_name(const std::string& name, const char* stdio_name) {
+  return is_stdio(name) ? stdio_name : name;
+}
+
+int write_stdout(const std::vector<std::uint8_t>& data) {
+  const std::uint8_t* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 bool write_picture(const Picture& picture, const std::string& path) {
   std::string error;
   const auto png = encode_png(picture, error);
   if (!png) {
-    std::fprintf(stderr, "swirlview: %s: encode: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "swirlview: %s: encode: %s\n", shown_name(path, "standard output").c_str(), error.c_str());
     return false;
   }
-  if (const auto err = replace_file(path, png->data(), png->size())) {
+  if (is_stdio(path)) {
+    if (const int err = write_stdout(*png)) {
+      std::fprintf(stderr, "swirlview: standard output: write: %s\n", std::strerror(err));
+      return false;
+    }
+  } else if (const auto err = replace_file(path, png->data(), png->size())) {
     std::fprintf(stderr, "swirlview: %s\n", describe(*err).c_str());
     return false;
   }
   return true;
 }
 
+// Whether the file at path, if it exists, is the table file being read
+// (through links or another name): writing it would destroy the table.
+bool is_table_file(const std::string& path, const struct stat& table_st) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && st.st_dev == table_st.st_dev && st.st_ino == table_st.st_ino;
+}
+
+std::optional<Picture> read_source(const std::string& input, std::string& error) {
+  if (is_stdio(input)) return read_png(stdin, kWidth, kHeight, error);
+  std::FILE* file = std::fopen(input.c_str(), "rb");
+  if (file == nullptr) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  auto pic = read_png(file, kWidth, kHeight, error);
+  std::fclose(file);
+  return pic;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit then shows up as a write error instead of a signal.
+  signal(SIGXFSZ, SIG_IGN);
+
   std::string input;
   std::string output = "swirl.png";
   Rgb background{};
@@ -114,9 +167,11 @@ int main(int argc, char** argv) {
   for (int c; (c = getopt_long(argc, argv, ":i:o:b:k:f:s:hV", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'i':
+        if (*optarg == '\0') return usage_error("empty input name");
         input = optarg;
         break;
       case 'o':
+        if (*optarg == '\0') return usage_error("empty output name");
         output = optarg;
         break;
       case 'b':
@@ -156,21 +211,35 @@ int main(int argc, char** argv) {
   if (argc - optind > 1) return usage_error("more than one table given");
   if (frames > 0 && iterations_given) return usage_error("--frames and --iterations exclude each other");
   const std::string table_path = optind < argc ? argv[optind] : kTableFileName;
+  if (table_path.empty()) return usage_error("empty table name");
+  if (is_stdio(table_path) && is_stdio(input)) return usage_error("the table and the picture cannot both be '-'");
+  if (frames > 0 && is_stdio(output)) return usage_error("--frames writes numbered files, not to '-'");
 
   // Everything is read and checked before anything is written.
   Table table;
-  if (const auto err = load_table(table_path, table)) {
-    std::fprintf(stderr, "swirlview: %s: %s\n", table_path.c_str(), err->c_str());
+  const auto table_err = is_stdio(table_path) ? read_table(stdin, table) : load_table(table_path, table);
+  if (table_err) {
+    std::fprintf(stderr, "swirlview: %s: %s\n", shown_name(table_path, "standard input").c_str(), table_err->c_str());
     return 1;
+  }
+  struct stat table_st;
+  if (!is_stdio(table_path) && stat(table_path.c_str(), &table_st) == 0) {
+    for (int k = 1; k <= (frames > 0 ? frames : 1); ++k) {
+      const std::string name = frames > 0 ? frame_name(output, k) : output;
+      if (!is_stdio(name) && is_table_file(name, table_st)) {
+        std::fprintf(stderr, "swirlview: %s: is the table being read; not overwritten\n", name.c_str());
+        return 1;
+      }
+    }
   }
   Picture source;
   if (input.empty()) {
     source = test_card();
   } else {
     std::string error;
-    auto pic = read_png(input, kWidth, kHeight, error);
+    auto pic = read_source(input, error);
     if (!pic) {
-      std::fprintf(stderr, "swirlview: %s: %s\n", input.c_str(), error.c_str());
+      std::fprintf(stderr, "swirlview: %s: %s\n", shown_name(input, "standard input").c_str(), error.c_str());
       return 1;
     }
     source = std::move(*pic);
