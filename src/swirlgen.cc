@@ -16,7 +16,6 @@
 
 #include "fp_fault.h"
 #include "params.h"
-#include "replace_file.h"
 #include "table.h"
 #include "table_file.h"
 
@@ -42,9 +41,7 @@ int main(int argc, char** argv) {
   const TableOutcome outcome = make_table(params, table, progress);
   if (outcome.fault != Fault::none) end_run_on_fault(outcome.fault);
 
-  TableBytes bytes;
-  encode_table(table, bytes);
-  if (const auto err = replace_file(kTableFileName, bytes.data(), bytes.size())) {
+  if (const auto err = write_table_file(table, kTableFileName)) {
     std::fprintf(stderr, "swirlgen: %s\n", describe(*err).c_str());
     return 1;
   }

@@ -22,6 +22,12 @@ void decode_table(const TableBytes& bytes, Table& table) {
   }
 }
 
+std::optional<ReplaceError> write_table_file(const Table& table, const std::string& path) {
+  auto bytes = std::make_unique<TableBytes>();
+  encode_table(table, *bytes);
+  return replace_file(path, bytes->data(), bytes->size());
+}
+
 std::optional<std::string> load_table(const std::string& path, Table& table) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return std::string("cannot open: ") + std::strerror(errno);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "replace_file.h"
 #include "table.h"
 
 namespace swirl {
@@ -35,6 +36,9 @@ constexpr int entry_row(int index) { return (index / kPlaneColumns) % kHeight; }
 // Each entry as two bytes, low byte first.
 void encode_table(const Table& table, TableBytes& bytes);
 void decode_table(const TableBytes& bytes, Table& table);
+
+// Writes the table file at path through the safe replacement of files.
+std::optional<ReplaceError> write_table_file(const Table& table, const std::string& path);
 
 // Reads and checks the table file at path: exactly 128,000 bytes, every
 // entry at most 64000. On failure returns the reason, naming the first bad

@@ -43,20 +43,13 @@ using testing::run;
 using testing::RunResult;
 using testing::same_bytes;
 using testing::ScratchDir;
+using testing::which;
 using testing::table_file_bytes;
 using testing::write_file;
 
 const std::string kSwirlgen = SWIRLGEN_PATH;
 const std::string kShortWrites = SHORT_WRITES_PATH;
 const std::string kEarlier(128000, 'E');  // an earlier table, as far as size goes
-
-std::string which(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/bin", "/usr/sbin", "/sbin", "/usr/local/bin"}) {
-    const std::string p = std::string(dir) + "/" + name;
-    if (access(p.c_str(), X_OK) == 0) return p;
-  }
-  return "";
-}
 
 // Whether the executable asks for a dynamic loader, so that a preload reaches it.
 bool dynamically_linked(const std::string& path) {

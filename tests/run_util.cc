@@ -49,6 +49,14 @@ std::vector<std::string> ScratchDir::names() const {
 bool RunResult::exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 bool RunResult::killed_by(int sig) const { return WIFSIGNALED(status) && WTERMSIG(status) == sig; }
 
+std::string which(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/bin", "/usr/sbin", "/sbin", "/usr/local/bin"}) {
+    const std::string p = std::string(dir) + "/" + name;
+    if (access(p.c_str(), X_OK) == 0) return p;
+  }
+  return "";
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

@@ -47,6 +47,10 @@ struct RunResult {
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
               const std::function<void()>& child_setup = {}, int stdout_fd = -1, int stdin_fd = -1);
 
+// The path of an installed program, from the usual system directories, or
+// "" where it is not installed.
+std::string which(const std::string& name);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);
 

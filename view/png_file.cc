@@ -9,6 +9,8 @@
 
 #include <png.h>
 
+#include "replace_file.h"
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -235,6 +237,14 @@ std::optional<std::vector<std::uint8_t>> encode_png(const Picture& picture, std:
     return std::nullopt;
   }
   return out;
+}
+
+std::optional<std::string> write_png_file(const Picture& picture, const std::string& path) {
+  std::string error;
+  const auto png = encode_png(picture, error);
+  if (!png) return path + ": encode: " + error;
+  if (const auto err = replace_file(path, png->data(), png->size())) return describe(*err);
+  return std::nullopt;
 }
 
 }  // namespace swirl::view

@@ -22,4 +22,8 @@ std::optional<Picture> read_png(std::FILE* file, int width, int height, std::str
 // set to libpng's reason.
 std::optional<std::vector<std::uint8_t>> encode_png(const Picture& picture, std::string& error);
 
+// Encodes picture and puts it at path through the safe replacement of
+// files. On failure returns the one line to report: "PATH: STEP: REASON".
+std::optional<std::string> write_png_file(const Picture& picture, const std::string& path);
+
 }  // namespace swirl::view

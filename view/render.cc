@@ -64,7 +64,32 @@ std::vector<std::uint8_t> background_pixel(Picture& picture, Rgb c) {
 
 Picture apply_table(const Table& table, const Picture& source, const std::vector<std::uint8_t>& background) {
   Picture out = blank_like(source, kWidth, kHeight);
+  apply_table_into(table, source, background, out);
+  return out;
+}
+
+void apply_table_into(const Table& table, const Picture& source, const std::vector<std::uint8_t>& background,
+                      Picture& out) {
   const auto n = static_cast<std::size_t>(source.pixel_bytes);
+  if (n == 1) {
+    // The usual indexed screen, a byte a pixel, walked in the table's own
+    // order (plane by plane, each row's columns four apart): no index to
+    // compute and no call to copy a byte.
+    const std::uint8_t* src = source.pixels.data();
+    const std::uint8_t bg = background[0];
+    const std::uint16_t* t = table.data();
+    for (int plane = 0; plane < kPlanes; ++plane) {
+      for (int y = 0; y < kHeight; ++y, t += kPlaneColumns) {
+        std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(y * kWidth + plane);
+        for (int c = 0; c < kPlaneColumns; ++c) {
+          const unsigned e = t[c];
+          const std::uint8_t v = src[e < kOffscreen ? e : 0];
+          dst[kPlanes * c] = e < kOffscreen ? v : bg;
+        }
+      }
+    }
+    return;
+  }
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const int e = table[static_cast<std::size_t>(entry_index(x, y))];
@@ -72,7 +97,41 @@ Picture apply_table(const Table& table, const Picture& source, const std::vector
       std::memcpy(out.at(x, y), from, n);
     }
   }
-  return out;
+}
+
+void to_rgb(const Picture& picture, std::vector<std::uint32_t>& rgb) {
+  const auto count = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+  rgb.resize(count);
+  const std::uint8_t* p = picture.pixels.data();
+  const auto step = static_cast<std::size_t>(picture.pixel_bytes);
+  const int wide = picture.bit_depth == 16 ? 2 : 1;  // bytes a sample; the high byte comes first
+  const auto pack = [](int r, int g, int b) {
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+  };
+  switch (picture.color_type) {
+    case PNG_COLOR_TYPE_PALETTE: {
+      std::uint32_t lut[256] = {};  // an index beyond the palette shows black
+      for (std::size_t i = 0; i < picture.palette.size() && i < 256; ++i) {
+        lut[i] = pack(picture.palette[i].r, picture.palette[i].g, picture.palette[i].b);
+      }
+      for (std::size_t i = 0; i < count; ++i) rgb[i] = lut[p[i]];
+      return;
+    }
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_GRAY_ALPHA: {
+      const int top = picture.bit_depth < 8 ? (1 << picture.bit_depth) - 1 : 255;
+      for (std::size_t i = 0; i < count; ++i) {
+        const int v = top == 255 ? p[i * step] : p[i * step] * 255 / top;
+        rgb[i] = pack(v, v, v);
+      }
+      return;
+    }
+    default:  // RGB and RGBA
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* s = p + i * step;
+        rgb[i] = pack(s[0], s[wide], s[2 * wide]);
+      }
+  }
 }
 
 Picture test_card() {

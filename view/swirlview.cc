@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "option_values.h"
 #include "png_file.h"
 #include "render.h"
-#include "replace_file.h"
 #include "table_file.h"
 
 using namespace swirl;
@@ -51,23 +51,6 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-// A whole decimal number from lo to hi, or -1.
-long parse_count(const char* text, long lo, long hi) {
-  if (*text < '0' || *text > '9') return -1;
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  return errno == 0 && *end == '\0' && v >= lo && v <= hi ? v : -1;
-}
-
-bool parse_colour(const char* text, Rgb& c) {
-  if (*text == '#') ++text;
-  if (std::strlen(text) != 6 || std::strspn(text, "0123456789abcdefABCDEF") != 6) return false;
-  const unsigned long v = std::strtoul(text, nullptr, 16);
-  c = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
-  return true;
-}
-
 // NAME-0001.png for output NAME.png and frame 1.
 std::string frame_name(const std::string& output, int frame) {
   std::string base = output;
@@ -98,19 +81,19 @@ int write_stdout(const std::vector<std::uint8_t>& data) {
 }
 
 bool write_picture(const Picture& picture, const std::string& path) {
+  if (!is_stdio(path)) {
+    const auto err = write_png_file(picture, path);
+    if (err) std::fprintf(stderr, "swirlview: %s\n", err->c_str());
+    return !err;
+  }
   std::string error;
   const auto png = encode_png(picture, error);
   if (!png) {
-    std::fprintf(stderr, "swirlview: %s: encode: %s\n", shown_name(path, "standard output").c_str(), error.c_str());
+    std::fprintf(stderr, "swirlview: standard output: encode: %s\n", error.c_str());
     return false;
   }
-  if (is_stdio(path)) {
-    if (const int err = write_stdout(*png)) {
-      std::fprintf(stderr, "swirlview: standard output: write: %s\n", std::strerror(err));
-      return false;
-    }
-  } else if (const auto err = replace_file(path, png->data(), png->size())) {
-    std::fprintf(stderr, "swirlview: %s\n", describe(*err).c_str());
+  if (const int err = write_stdout(*png)) {
+    std::fprintf(stderr, "swirlview: standard output: write: %s\n", std::strerror(err));
     return false;
   }
   return true;

@@ -1,0 +1,62 @@
+// One frame of swirlplay's work: the table applied to the 320 x 200 screen,
+// and the whole frame, with the look-up to RGB and the copy enlarged three
+// times by SDL's own nearest-neighbour scaling into a 960 x 600 surface (what
+// its software renderer does to present the screen).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include "render.h"
+#include "table.h"
+
+namespace {
+
+using namespace swirl;
+
+struct Frame {
+  Table table{};
+  view::Picture screen = view::test_card();
+  view::Picture next = screen;
+  std::vector<std::uint8_t> background = view::background_pixel(screen, {0, 0, 0});
+  Frame() { make_table(Params{}, table); }
+  void step() {
+    view::apply_table_into(table, screen, background, next);
+    std::swap(screen, next);
+  }
+};
+
+void BM_ApplyTable(benchmark::State& state) {
+  Frame f;
+  for (auto _ : state) {
+    f.step();
+    benchmark::DoNotOptimize(f.screen.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ApplyTable);
+
+void BM_WholeFrameScale3(benchmark::State& state) {
+  Frame f;
+  std::vector<std::uint32_t> rgb;
+  view::to_rgb(f.screen, rgb);
+  SDL_Surface* small =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), kWidth, kHeight, 32, kWidth * 4, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 3 * kWidth, 3 * kHeight, 32, SDL_PIXELFORMAT_RGB888);
+  if (small == nullptr || big == nullptr) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  for (auto _ : state) {
+    f.step();
+    view::to_rgb(f.screen, rgb);  // the same buffer: its size does not change
+    SDL_BlitScaled(small, nullptr, big, nullptr);
+    benchmark::DoNotOptimize(big->pixels);
+    benchmark::ClobberMemory();
+  }
+  SDL_FreeSurface(big);
+  SDL_FreeSurface(small);
+}
+BENCHMARK(BM_WholeFrameScale3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

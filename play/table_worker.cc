@@ -1,0 +1,57 @@
+// The table worker: one thread that computes the latest requested table.
+#include "table_worker.h"
+
+#include "fp_fault.h"
+
+namespace swirl::play {
+
+TableWorker::~TableWorker() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TableWorker::request(const Params& params) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = params;
+    if (!thread_.joinable()) thread_ = std::thread(&TableWorker::run, this);
+  }
+  wake_.notify_one();
+}
+
+std::optional<TableWorker::Result> TableWorker::take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::optional<Result> r = std::move(done_);
+  done_.reset();
+  return r;
+}
+
+bool TableWorker::busy() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return computing_ || pending_.has_value();
+}
+
+void TableWorker::run() {
+  establish_fp_environment();  // the arithmetic's rounding is set for each thread
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || pending_.has_value(); });
+    if (stop_) return;
+    const Params params = *pending_;
+    pending_.reset();
+    computing_ = true;
+    lock.unlock();
+    Result r{params, Fault::none, std::make_unique<Table>()};
+    r.fault = make_table(params, *r.table).fault;
+    if (r.fault != Fault::none) r.table.reset();
+    lock.lock();
+    computing_ = false;
+    done_ = std::move(r);
+  }
+}
+
+}  // namespace swirl::play

@@ -1,0 +1,50 @@
+// Computing tables away from the frame loop, so that a change of the
+// parameters never stalls the animation: the loop asks for a table and
+// keeps showing the one it has until the new one is ready.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "table.h"
+
+namespace swirl::play {
+
+class TableWorker {
+ public:
+  struct Result {
+    Params params;
+    Fault fault = Fault::none;
+    std::unique_ptr<Table> table;  // the complete table, when fault is none
+  };
+
+  TableWorker() = default;
+  ~TableWorker();
+  TableWorker(const TableWorker&) = delete;
+  TableWorker& operator=(const TableWorker&) = delete;
+
+  // Asks for the table of params, in place of any request not yet started.
+  void request(const Params& params);
+
+  // The newest finished table, once; nothing while none has finished since.
+  std::optional<Result> take();
+
+  // Whether a request is waiting or being computed.
+  bool busy() const;
+
+ private:
+  void run();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<Params> pending_;
+  std::optional<Result> done_;
+  bool computing_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // started by the first request
+};
+
+}  // namespace swirl::play

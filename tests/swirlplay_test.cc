@@ -1,0 +1,353 @@
+// swirlplay in a real X server: Xvfb, driven by real key events from
+// xdotool, its window read back from the server with ImageMagick's import
+// and compared pixel for pixel with what swirlview and swirlgen write. Where
+// Xvfb or the tools are missing the tests say so and are skipped.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "run_util.h"
+
+namespace swirl {
+namespace {
+
+using testing::read_file;
+using testing::run;
+using testing::RunResult;
+using testing::same_bytes;
+using testing::ScratchDir;
+using testing::which;
+
+const std::string kSwirlplay = SWIRLPLAY_PATH;
+const std::string kSwirlview = SWIRLVIEW_PATH;
+const std::string kSwirlgen = SWIRLGEN_PATH;
+
+// An X server of the test's own, on a display number it picks itself.
+class XServer {
+ public:
+  XServer() {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      if (which(tool).empty()) {
+        why_not_ = std::string(tool) + " is not installed";
+        return;
+      }
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      execl(which("Xvfb").c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+            "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[32] = {};
+    const ssize_t n = read(fds[0], buf, sizeof buf - 1);  // the display number, once it accepts clients
+    close(fds[0]);
+    if (n > 0) display_ = std::string(":") + std::string(buf, static_cast<std::size_t>(n)).substr(0, std::strcspn(buf, "\n"));
+    if (display_.empty()) why_not_ = "Xvfb did not start";
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  const std::string& display() const { return display_; }
+  const std::string& why_not() const { return why_not_; }
+
+  // An X client run to its end, on this display.
+  RunResult client(const std::string& tool, const std::vector<std::string>& args) const {
+    const std::string d = display_;
+    return run(which(tool), args, "/", [d] { setenv("DISPLAY", d.c_str(), 1); });
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+  std::string why_not_;
+};
+
+// swirlplay running in dir on a display, with its output kept in files.
+class Player {
+ public:
+  Player(const XServer& x, const std::string& dir, const std::vector<std::string>& args) : x_(x), dir_(dir) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", x.display().c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+      // The display libraries keep memory to the end on purpose, and the
+      // leak checker cannot stop the GL driver's threads: memory errors are
+      // still caught, leaks in the window's libraries not looked for.
+      setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+#endif
+      const int in = open("/dev/null", O_RDONLY);
+      const int out = open((dir + "/play.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open((dir + "/play.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(125);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char*> argv{const_cast<char*>(kSwirlplay.c_str())};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(kSwirlplay.c_str(), argv.data());
+      _exit(127);
+    }
+    // The window, found by its title and given the keyboard.
+    for (int i = 0; i < 200 && window_.empty(); ++i) {
+      const RunResult r = x.client("xdotool", {"search", "--name", "^swirlplay"});
+      if (r.exited(0) && !r.out.empty()) window_ = r.out.substr(0, r.out.find('\n'));
+      if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!window_.empty()) x.client("xdotool", {"windowfocus", "--sync", window_});
+  }
+  ~Player() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  bool has_window() const { return !window_.empty(); }
+
+  void keys(const std::vector<std::string>& names) {
+    std::vector<std::string> args{"key", "--delay", "30"};
+    args.insert(args.end(), names.begin(), names.end());
+    x_.client("xdotool", args);
+  }
+
+  std::string title() const { return x_.client("xdotool", {"getwindowname", window_}).out; }
+
+  // Waits up to ten seconds for the title to hold every one of parts and
+  // none of absent; returns the last title seen.
+  std::string await_title(const std::vector<std::string>& parts, const std::vector<std::string>& absent = {}) {
+    std::string t;
+    for (int i = 0; i < 200; ++i) {
+      t = title();
+      bool ok = true;
+      for (const auto& p : parts) ok = ok && t.find(p) != std::string::npos;
+      for (const auto& p : absent) ok = ok && t.find(p) == std::string::npos;
+      if (ok) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return t;
+  }
+
+  // The window's pixels as the X server holds them, as a PNG file.
+  bool screenshot(const std::string& path) const {
+    return x_.client("import", {"-window", window_, "png:" + path}).exited(0);
+  }
+
+  bool running() {
+    int status = 0;
+    return waitpid(pid_, &status, WNOHANG) == 0;
+  }
+
+  // The exit status, waiting up to ten seconds; -1 if it did not end.
+  int wait_exit() {
+    for (int i = 0; i < 200; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+ private:
+  const XServer& x_;
+  std::string dir_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  std::string window_;
+};
+
+// A PNG file's pixels as 8-bit RGB, read by libpng's own simplified reader.
+struct Rgb8 {
+  int width = 0, height = 0;
+  std::vector<png_byte> pixels;
+};
+
+Rgb8 read_rgb(const std::string& path) {
+  Rgb8 out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return out;
+  image.format = PNG_FORMAT_RGB;
+  out.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) == 0) return {};
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  return out;
+}
+
+// The first pixel where two pictures differ, or "" where they are equal.
+std::string first_difference(const Rgb8& a, const Rgb8& b) {
+  if (a.width != b.width || a.height != b.height) {
+    return std::to_string(a.width) + " x " + std::to_string(a.height) + " against " + std::to_string(b.width) + " x " +
+           std::to_string(b.height);
+  }
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    if (a.pixels[i] != b.pixels[i]) {
+      const auto px = static_cast<int>(i / 3);
+      return "pixel " + std::to_string(px % a.width) + ", " + std::to_string(px / a.width);
+    }
+  }
+  return "";
+}
+
+class Swirlplay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { x_ = new XServer; }
+  static void TearDownTestSuite() {
+    delete x_;
+    x_ = nullptr;
+  }
+  void SetUp() override {
+    if (!x_->why_not().empty()) GTEST_SKIP() << "no X server for the window: " << x_->why_not();
+  }
+  static XServer* x_;
+};
+XServer* Swirlplay::x_ = nullptr;
+
+// Started paused on the test card, "." three times: every pixel of the
+// window is that of swirlview's third iteration at the same scale.
+TEST_F(Swirlplay, FramesStepByStepShowWhatSwirlviewWrites) {
+  ScratchDir dir;
+  ASSERT_TRUE(run(kSwirlgen, {}, dir.path()).exited(0));
+  ASSERT_TRUE(run(kSwirlview, {"--iterations", "3", "--scale", "3", "--output", "want.png"}, dir.path()).exited(0));
+  const Rgb8 want = read_rgb(dir / "want.png");
+  ASSERT_GT(want.width, 0);
+
+  Player p(*x_, dir.path(), {"--paused", "--scale", "3"});
+  ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
+  p.await_title({"frame 0", "paused"});
+  p.keys({"period", "period", "period"});
+  const std::string title = p.await_title({"frame 3,"});
+  EXPECT_NE(title.find("cang 400, crad 1.5, frame 3, "), std::string::npos) << title;
+  std::string diff = "no screenshot";
+  for (int i = 0; i < 20 && !diff.empty(); ++i) {  // the server may show the frame a moment after the title
+    if (p.screenshot(dir / "shot.png")) diff = first_difference(read_rgb(dir / "shot.png"), want);
+    if (!diff.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(diff, "") << "the window differs from swirlview --iterations 3 --scale 3";
+  // The README's picture of the window is this screenshot.
+  if (const char* keep = std::getenv("SWIRLPLAY_SCREENSHOT")) {
+    testing::write_file(keep, read_file(dir / "shot.png"));
+  }
+  p.keys({"q"});
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+// Right twice and Up once: cang 400 / 1.25^2 = 256, crad 1.75. "s" saves
+// what swirlgen writes for them; "p" saves the screen, numbered.
+TEST_F(Swirlplay, KeysChangeTheParametersAndSaveWhatSwirlgenWrites) {
+  ScratchDir dir;
+  Player p(*x_, dir.path(), {"--paused"});
+  ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
+  p.keys({"Right", "Right", "Up"});
+  const std::string title = p.await_title({"cang 256, crad 1.75,"}, {"computing"});
+  ASSERT_NE(title.find("cang 256, crad 1.75,"), std::string::npos) << title;
+  p.keys({"s", "p", "p"});
+  p.await_title({"saved swirlplay-0002.png"});
+  p.keys({"Escape"});
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(read_file(dir / "play.out"),
+            "saved vorl.dat (cang 256, crad 1.75)\nsaved swirlplay-0001.png\nsaved swirlplay-0002.png\n");
+  EXPECT_EQ(read_file(dir / "play.err"), "");
+
+  ScratchDir gen;
+  ASSERT_TRUE(run(kSwirlgen, {"256", "1.75"}, gen.path()).exited(0));
+  EXPECT_TRUE(same_bytes(read_file(dir / "vorl.dat"), read_file(gen / "vorl.dat")));
+  // The screen saved is the source, still at frame 0: the test card as
+  // swirlview shows it beside its swirl.
+  ASSERT_TRUE(run(kSwirlview, {"--side-by-side", "--output", "both.png"}, gen.path()).exited(0));
+  const Rgb8 both = read_rgb(gen / "both.png");
+  const Rgb8 saved = read_rgb(dir / "swirlplay-0001.png");
+  ASSERT_EQ(saved.width, 320);
+  Rgb8 left{320, 200, {}};
+  for (int y = 0; y < 200; ++y) {
+    const auto row = both.pixels.begin() + static_cast<std::ptrdiff_t>(y) * 640 * 3;
+    left.pixels.insert(left.pixels.end(), row, row + 320 * 3);
+  }
+  EXPECT_EQ(first_difference(saved, left), "");
+}
+
+// A faulting start keeps the window up with the fault in the title, the
+// keys still work, and q ends with status 0.
+TEST_F(Swirlplay, AFaultingStartKeepsRunning) {
+  ScratchDir dir;
+  Player p(*x_, dir.path(), {"0", "1.5"});
+  ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
+  const std::string title = p.await_title({"Divide by 0"});
+  EXPECT_NE(title.find("cang 0, crad 1.5, frame 0, "), std::string::npos) << title;
+  p.keys({"Up", "s"});
+  p.await_title({"crad 1.75", "no table"});
+  EXPECT_TRUE(p.running());
+  p.keys({"q"});
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(read_file(dir / "play.err"), "swirlplay: vorl.dat: save: no table (Divide by 0)\n");
+}
+
+// Errors before any window: no display, bad files, usage. These need no X
+// server.
+TEST(SwirlplayErrors, OneLineAndTheStatus) {
+  ScratchDir dir;
+  testing::write_file(dir / "short.dat", std::string(1000, '\0'));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // the start of standard error
+  };
+  const Case cases[] = {
+      {"no display", {}, 1, "swirlplay: cannot open a window: "},
+      {"a short table", {"--table", "short.dat"}, 1, "swirlplay: short.dat: 1000 bytes; a table is exactly 128000\n"},
+      {"a missing picture", {"-i", "none.png"}, 1, "swirlplay: none.png: cannot open: No such file or directory\n"},
+      {"one number", {"400"}, 2, "swirlplay: give both CANG and CRAD, or neither\nusage: swirlplay"},
+      {"a table and numbers", {"--table", "short.dat", "400", "1"}, 2,
+       "swirlplay: --table and CANG CRAD exclude each other\nusage: swirlplay"},
+      {"a negative number before --", {"-400", "1.5"}, 2,
+       "swirlplay: '-400': put -- before a negative number\nusage: swirlplay"},
+      {"a bad frame rate", {"--fps", "2000"}, 2, "swirlplay: bad frame rate '2000'; want 0 to 1000\nusage: swirlplay"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(kSwirlplay, c.args, dir.path(), [] {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+    });
+    EXPECT_TRUE(r.exited(c.status)) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << c.what;
+    if (c.status == 1) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": one line, " << r.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace swirl
