@@ -4,7 +4,6 @@
 // Xvfb or the tools are missing the tests say so and are skipped.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <cstring>
 #include <thread>
 
+#include "png_rgb.h"
 #include "run_util.h"
 
 namespace swirl {
@@ -25,6 +25,9 @@ using testing::read_file;
 using testing::run;
 using testing::RunResult;
 using testing::same_bytes;
+using testing::first_difference;
+using testing::read_rgb;
+using testing::Rgb8;
 using testing::ScratchDir;
 using testing::which;
 
@@ -185,40 +188,6 @@ class Player {
   bool exited_ = false;
   std::string window_;
 };
-
-// A PNG file's pixels as 8-bit RGB, read by libpng's own simplified reader.
-struct Rgb8 {
-  int width = 0, height = 0;
-  std::vector<png_byte> pixels;
-};
-
-Rgb8 read_rgb(const std::string& path) {
-  Rgb8 out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) == 0) return {};
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  return out;
-}
-
-// The first pixel where two pictures differ, or "" where they are equal.
-std::string first_difference(const Rgb8& a, const Rgb8& b) {
-  if (a.width != b.width || a.height != b.height) {
-    return std::to_string(a.width) + " x " + std::to_string(a.height) + " against " + std::to_string(b.width) + " x " +
-           std::to_string(b.height);
-  }
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-    if (a.pixels[i] != b.pixels[i]) {
-      const auto px = static_cast<int>(i / 3);
-      return "pixel " + std::to_string(px % a.width) + ", " + std::to_string(px / a.width);
-    }
-  }
-  return "";
-}
 
 class Swirlplay : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "png_file.h"
+#include "png_rgb.h"
 #include "run_util.h"
 #include "table.h"
 #include "table_file.h"
@@ -365,6 +366,12 @@ TEST(Swirlview, BadInputsWriteNothing) {
       {"empty input name", {"-i", ""}, good_table, 2, "swirlview: empty input name\nusage: swirlview"},
       {"empty output name", {"-o", ""}, good_table, 2, "swirlview: empty output name\nusage: swirlview"},
       {"empty table name", {""}, good_table, 2, "swirlview: empty table name\nusage: swirlview"},
+      {"a delay of 0", {"-f", "2", "-o", "a.gif", "--delay", "0"}, good_table, 2,
+       "swirlview: bad delay '0'; want 1 to 65535 hundredths of a second\nusage: swirlview"},
+      {"a delay beyond 16 bits", {"-f", "2", "-o", "a.gif", "--delay", "65536"}, good_table, 2,
+       "swirlview: bad delay '65536'; want 1 to 65535 hundredths of a second\nusage: swirlview"},
+      {"a delay for PNG frames", {"-f", "2", "-o", "a.png", "--delay", "5"}, good_table, 2,
+       "swirlview: --delay and --hold are for a GIF animation: --frames N --output NAME.gif\nusage: swirlview"},
       {"frames to standard output", {"-f", "2", "-o", "-"}, good_table, 2,
        "swirlview: --frames writes numbered files, not to '-'\nusage: swirlview"},
       {"table and picture both from standard input", {"-i", "-", "-"}, good_table, 2,
@@ -473,6 +480,87 @@ TEST(Swirlview, StreamsAndWhatTheFileCarries) {
     EXPECT_TRUE(testing::same_bytes(row.pipe_out ? pr.out : read_file(dir / "out.png"), want)) << row.what;
     EXPECT_LE(pr.fed, row.max_fed) << row.what << ": input after the rows was read";
   }
+}
+
+// The GIF animation, decoded by ImageMagick (not giflib's encoder): frames
+// 1, 2 and N are exactly --iterations K, the loop and the delays are in the
+// file, and a picture of too many colours is reduced with a note.
+TEST(Swirlview, GifAnimationsDecodeToTheIterations) {
+#ifndef SWIRL_HAVE_GIF
+  GTEST_SKIP() << "swirlview was built without giflib";
+#else
+  if (testing::which("convert").empty() || testing::which("identify").empty()) {
+    GTEST_SKIP() << "ImageMagick (convert, identify) is not installed to decode the GIF";
+  }
+  ScratchDir dir;
+  write_table(dir / "vorl.dat", sample_table());
+  Picture grey = offset_picture();  // 8-bit grey: the low byte of each offset
+  grey.bit_depth = 8;
+  grey.pixel_bytes = 1;
+  grey.pixels.resize(kEntries);
+  for (int o = 0; o < kEntries; ++o) grey.pixels[static_cast<std::size_t>(o)] = static_cast<std::uint8_t>(o * 7);
+  write_png(dir / "grey.png", grey);
+  Picture colours;  // 8-bit colour, 64,000 colours
+  colours.width = kWidth;
+  colours.height = kHeight;
+  colours.color_type = PNG_COLOR_TYPE_RGB;
+  colours.pixel_bytes = 3;
+  for (int o = 0; o < kEntries; ++o) {
+    colours.pixels.insert(colours.pixels.end(), {static_cast<std::uint8_t>(o % kWidth), static_cast<std::uint8_t>(o / kWidth),
+                                                 static_cast<std::uint8_t>(o >> 8)});
+  }
+  write_png(dir / "many.png", colours);
+
+  struct Row {
+    const char* what;
+    std::vector<std::string> input;  // none: the test card
+    int frames;                      // 0: --iterations 2 and no --frames
+    std::vector<std::string> timing;
+    std::string delays;    // as identify prints them
+    bool exact;            // each frame equals the iteration
+    std::string note;      // standard error
+  };
+  const Row rows[] = {
+      {"the test card", {}, 5, {}, "3,3,3,3,3,", true, ""},
+      {"8-bit grey, with a delay and a hold", {"-i", "grey.png"}, 4, {"--delay", "7", "--hold", "50"}, "7,7,7,50,", true, ""},
+      {"one frame for --iterations", {}, 0, {}, "0,", true, ""},
+      {"more than 256 colours", {"-i", "many.png"}, 3, {}, "3,3,3,", false,
+       "swirlview: a.gif: 64000 colours reduced to 255 by giflib's quantizer\n"},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> args = row.input;
+    args.insert(args.end(), {"--scale", "2", "-o", "a.gif"});
+    if (row.frames > 0) {
+      args.insert(args.end(), {"--frames", std::to_string(row.frames)});
+    } else {
+      args.insert(args.end(), {"--iterations", "2"});
+    }
+    args.insert(args.end(), row.timing.begin(), row.timing.end());
+    const auto r = run(kSwirlview, args, dir.path());
+    ASSERT_TRUE(r.exited(0)) << row.what << ": " << r.err;
+    EXPECT_EQ(r.err, row.note) << row.what;
+    const auto delays = run(testing::which("identify"), {"-format", "%T,", "a.gif"}, dir.path());
+    EXPECT_EQ(delays.out, row.delays) << row.what;
+    const std::string bytes = read_file(dir / "a.gif");
+    EXPECT_EQ(bytes.find(std::string("NETSCAPE2.0\x03\x01\x00\x00", 16)) != std::string::npos, row.frames > 1)
+        << row.what << ": the loop forever";
+    if (!row.exact) continue;
+    ASSERT_TRUE(run(testing::which("convert"), {"a.gif", "-coalesce", "frame-%d.png"}, dir.path()).exited(0));
+    const int last = row.frames > 0 ? row.frames : 1;
+    for (int k : {1, 2, last}) {
+      if (k > last) continue;
+      const int iterations = row.frames > 0 ? k : 2;
+      std::vector<std::string> png_args = row.input;
+      png_args.insert(png_args.end(), {"--scale", "2", "-o", "want.png", "--iterations", std::to_string(iterations)});
+      ASSERT_TRUE(run(kSwirlview, png_args, dir.path()).exited(0));
+      EXPECT_EQ(testing::first_difference(testing::read_rgb(dir / ("frame-" + std::to_string(k - 1) + ".png")),
+                                          testing::read_rgb(dir / "want.png")),
+                "")
+          << row.what << ": frame " << k;
+    }
+    for (int k = 0; k < last; ++k) std::filesystem::remove(dir / ("frame-" + std::to_string(k) + ".png"));
+  }
+#endif
 }
 
 TEST(Swirlview, AfterSwirlgenWithNoArguments) {

@@ -2,6 +2,7 @@
 // PNG picture (or a built-in test card) and writing the result as PNG.
 #include <getopt.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +15,13 @@
 #include <string>
 #include <vector>
 
+#ifdef SWIRL_HAVE_GIF
+#include "gif_file.h"
+#endif
 #include "option_values.h"
 #include "png_file.h"
 #include "render.h"
+#include "replace_file.h"
 #include "table_file.h"
 
 using namespace swirl;
@@ -25,19 +30,26 @@ using namespace swirl::view;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: swirlview [--input FILE.png] [--output FILE.png] [--background RRGGBB]\n"
-    "                 [--iterations K | --frames N] [--scale S] [--side-by-side] [TABLE]\n";
+    "usage: swirlview [--input FILE.png] [--output FILE.png|FILE.gif] [--background RRGGBB]\n"
+    "                 [--iterations K | --frames N] [--delay CS] [--hold CS] [--scale S]\n"
+    "                 [--side-by-side] [TABLE]\n";
 
 constexpr const char* kHelp =
     "Applies a swirl table (default vorl.dat) to a 320 x 200 picture and writes\n"
-    "the result as PNG. '-' as TABLE or FILE.png is standard input or output.\n"
+    "the result as PNG, or as GIF where the output's name ends in .gif. '-' as\n"
+    "TABLE or FILE.png is standard input or output.\n"
     "\n"
     "  -i, --input FILE.png     the source picture (default: a built-in test card)\n"
     "  -o, --output FILE.png    where to write (default swirl.png)\n"
     "  -b, --background RRGGBB  colour for sources off the picture (default 000000;\n"
     "                           #RRGGBB also)\n"
-    "  -k, --iterations K       apply the table K times (default 1)\n"
-    "  -f, --frames N           write NAME-0001.png ... of iterations 1 to N\n"
+    "  -k, --iterations K       apply the table K times, 1 to 100000 (default 1)\n"
+    "  -f, --frames N           iterations 1 to N: NAME-0001.png ... NAME-N.png, or\n"
+    "                           one animated NAME.gif, looping (N 1 to 9999)\n"
+    "  -d, --delay CS           hundredths of a second between GIF frames, 1 to\n"
+    "                           65535 (default 3)\n"
+    "      --hold CS            how long the GIF's last frame stays, 1 to 65535\n"
+    "                           (default: the delay)\n"
     "  -s, --scale S            enlarge by a whole factor, 1 to 16 (default 1)\n"
     "      --side-by-side       put the source to the left of the result\n"
     "  -h, --help               show this help\n"
@@ -58,6 +70,10 @@ std::string frame_name(const std::string& output, int frame) {
   char number[16];
   std::snprintf(number, sizeof number, "-%04d.png", frame);
   return base + number;
+}
+
+bool is_gif(const std::string& name) {
+  return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".gif") == 0;
 }
 
 // "-" stands for standard input or output, as with most Unix tools.
@@ -99,6 +115,47 @@ bool write_picture(const Picture& picture, const std::string& path) {
   return true;
 }
 
+#ifdef SWIRL_HAVE_GIF
+// The GIF output: iterations 1 to frames as a looping animation, or with
+// frames 0 the one picture of the given iterations. GIF holds 256 colours,
+// so the source goes to a palette first; every frame, being its pixels
+// moved, keeps it. Returns the exit status.
+int write_animation(const Picture& picture, const Table& table, Rgb background, int frames, int iterations,
+                    int scale, bool side_by_side, int delay, int hold, const std::string& path) {
+  int colours_before = 0;
+  Picture source = gif_indexed(picture, colours_before);
+  if (colours_before > 0) {
+    std::fprintf(stderr, "swirlview: %s: %d colours reduced to %zu by giflib's quantizer\n", path.c_str(),
+                 colours_before, source.palette.size());
+  }
+  Picture frame = source;
+  const std::vector<std::uint8_t> bg = background_pixel(frame, background);  // may add a palette entry
+  source.palette = frame.palette;
+  GifAnimation animation(kWidth * scale * (side_by_side ? 2 : 1), kHeight * scale, frame.palette, frames > 1);
+  const int steps = frames > 0 ? frames : iterations;
+  for (int k = 1; k <= steps; ++k) {
+    frame = apply_table(table, frame, bg);
+    if (frames == 0 && k < steps) continue;
+    const int shown_for = frames == 0 ? 0 : k == steps && hold > 0 ? hold : delay;
+    if (const auto err = animation.add(compose_view(source, frame, scale, side_by_side), shown_for)) {
+      std::fprintf(stderr, "swirlview: %s: encode: %s\n", path.c_str(), err->c_str());
+      return 1;
+    }
+  }
+  std::string error;
+  const auto bytes = animation.finish(error);
+  if (!bytes) {
+    std::fprintf(stderr, "swirlview: %s: encode: %s\n", path.c_str(), error.c_str());
+    return 1;
+  }
+  if (const auto err = replace_file(path, bytes->data(), bytes->size())) {
+    std::fprintf(stderr, "swirlview: %s\n", describe(*err).c_str());
+    return 1;
+  }
+  return 0;
+}
+#endif
+
 // Whether the file at path, if it exists, is the table file being read
 // (through links or another name): writing it would destroy the table.
 bool is_table_file(const std::string& path, const struct stat& table_st) {
@@ -130,10 +187,13 @@ int main(int argc, char** argv) {
   long iterations = 1;
   long frames = 0;
   long scale = 1;
+  long delay = 3;
+  long hold = 0;
   bool side_by_side = false;
   bool iterations_given = false;
+  bool delay_given = false;
 
-  enum { kSideBySide = 256 };
+  enum { kSideBySide = 256, kHold };
   static const option kOptions[] = {
       {"input", required_argument, nullptr, 'i'},
       {"output", required_argument, nullptr, 'o'},
@@ -141,13 +201,15 @@ int main(int argc, char** argv) {
       {"iterations", required_argument, nullptr, 'k'},
       {"frames", required_argument, nullptr, 'f'},
       {"scale", required_argument, nullptr, 's'},
+      {"delay", required_argument, nullptr, 'd'},
+      {"hold", required_argument, nullptr, kHold},
       {"side-by-side", no_argument, nullptr, kSideBySide},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // messages of our own, with the usage line
-  for (int c; (c = getopt_long(argc, argv, ":i:o:b:k:f:s:hV", kOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":i:o:b:k:f:d:s:hV", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'i':
         if (*optarg == '\0') return usage_error("empty input name");
@@ -176,6 +238,17 @@ int main(int argc, char** argv) {
         if ((scale = parse_count(optarg, 1, 16)) < 0)
           return usage_error(std::string("bad scale '") + optarg + "'; want 1 to 16");
         break;
+      case 'd':
+        delay_given = true;
+        if ((delay = parse_count(optarg, 1, 65535)) < 0) {
+          return usage_error(std::string("bad delay '") + optarg + "'; want 1 to 65535 hundredths of a second");
+        }
+        break;
+      case kHold:
+        if ((hold = parse_count(optarg, 1, 65535)) < 0) {
+          return usage_error(std::string("bad hold '") + optarg + "'; want 1 to 65535 hundredths of a second");
+        }
+        break;
       case kSideBySide:
         side_by_side = true;
         break;
@@ -197,6 +270,13 @@ int main(int argc, char** argv) {
   if (table_path.empty()) return usage_error("empty table name");
   if (is_stdio(table_path) && is_stdio(input)) return usage_error("the table and the picture cannot both be '-'");
   if (frames > 0 && is_stdio(output)) return usage_error("--frames writes numbered files, not to '-'");
+  const bool gif = is_gif(output);
+  if ((delay_given || hold > 0) && !(gif && frames > 0)) {
+    return usage_error("--delay and --hold are for a GIF animation: --frames N --output NAME.gif");
+  }
+#ifndef SWIRL_HAVE_GIF
+  if (gif) return usage_error(".gif output is not available: swirlview was built without giflib");
+#endif
 
   // Everything is read and checked before anything is written.
   Table table;
@@ -207,8 +287,9 @@ int main(int argc, char** argv) {
   }
   struct stat table_st;
   if (!is_stdio(table_path) && stat(table_path.c_str(), &table_st) == 0) {
-    for (int k = 1; k <= (frames > 0 ? frames : 1); ++k) {
-      const std::string name = frames > 0 ? frame_name(output, k) : output;
+    const bool numbered = frames > 0 && !gif;
+    for (int k = 1; k <= (numbered ? frames : 1); ++k) {
+      const std::string name = numbered ? frame_name(output, k) : output;
       if (!is_stdio(name) && is_table_file(name, table_st)) {
         std::fprintf(stderr, "swirlview: %s: is the table being read; not overwritten\n", name.c_str());
         return 1;
@@ -228,19 +309,20 @@ int main(int argc, char** argv) {
     source = std::move(*pic);
   }
 
+  const int s = static_cast<int>(scale);
+#ifdef SWIRL_HAVE_GIF
+  if (gif) return write_animation(source, table, background, frames > 0 ? static_cast<int>(frames) : 0,
+                                  static_cast<int>(iterations), s, side_by_side, static_cast<int>(delay),
+                                  static_cast<int>(hold), output);
+#endif
   Picture frame = source;
   const std::vector<std::uint8_t> bg = background_pixel(frame, background);  // may add a palette entry
   source.palette = frame.palette;
   const int steps = frames > 0 ? static_cast<int>(frames) : static_cast<int>(iterations);
   for (int k = 1; k <= steps; ++k) {
     frame = apply_table(table, frame, bg);
-    if (frames > 0 &&
-        !write_picture(compose_view(source, frame, static_cast<int>(scale), side_by_side), frame_name(output, k))) {
-      return 1;
-    }
+    if (frames > 0 && !write_picture(compose_view(source, frame, s, side_by_side), frame_name(output, k))) return 1;
   }
-  if (frames == 0 && !write_picture(compose_view(source, frame, static_cast<int>(scale), side_by_side), output)) {
-    return 1;
-  }
+  if (frames == 0 && !write_picture(compose_view(source, frame, s, side_by_side), output)) return 1;
   return 0;
 }
