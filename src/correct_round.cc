@@ -177,11 +177,49 @@ Ext sin_or_cos(double a, bool want_sin) {
   too_close(want_sin ? "sin" : "cos", a, 0.0);
 }
 
+// Where a lies within 2^-33 of a multiple of pi/2 at which the function is
+// +-1 (cos at 0 and +-pi, sin at +-pi/2), its value is +-(1 - d^2/2) with
+// d^2/2 below 2^-67: nearer to +-1 than the midpoint 1 - 2^-65, so +-1 is
+// its correct rounding. These are the angles of the picture's axes, where
+// every source falls on a whole pixel and nothing cheaper can decide.
+bool unit_value(double a, bool want_sin, Ext& out) {
+  struct Multiple {
+    double hi, lo;  // k pi/2 = hi + lo, hi the nearest double
+    double cos_v, sin_v;
+  };
+  static constexpr Multiple kMultiples[] = {
+      {0x1.921fb54442d18p0, 0x1.1a62633145c07p-54, 0.0, 1.0},
+      {-0x1.921fb54442d18p0, -0x1.1a62633145c07p-54, 0.0, -1.0},
+      {0x1.921fb54442d18p1, 0x1.1a62633145c07p-53, -1.0, 0.0},
+      {-0x1.921fb54442d18p1, -0x1.1a62633145c07p-53, -1.0, 0.0},
+  };
+  if (!want_sin && std::fabs(a) < kTiny) {
+    out = Ext(1.0);
+    return true;
+  }
+  for (const Multiple& m : kMultiples) {
+    const double v = want_sin ? m.sin_v : m.cos_v;
+    if (v == 0.0 || std::fabs(a - m.hi) > 0x1p-34) continue;  // a - hi is exact here (Sterbenz)
+    if (std::fabs((a - m.hi) - m.lo) < 0x1p-33) {
+      out = Ext(v);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-Ext cr_sin(double a) { return std::fabs(a) < kTiny ? Ext(a) : sin_or_cos(a, true); }
+Ext cr_sin(double a) {
+  Ext unit{};
+  if (unit_value(a, true, unit)) return unit;
+  return std::fabs(a) < kTiny ? Ext(a) : sin_or_cos(a, true);
+}
 
-Ext cr_cos(double a) { return std::fabs(a) < kTiny ? Ext(1.0) : sin_or_cos(a, false); }
+Ext cr_cos(double a) {
+  Ext unit{};
+  return unit_value(a, false, unit) ? unit : sin_or_cos(a, false);
+}
 
 Ext cr_atan2(double oy, double ox) {
   if (oy == 0.0 && ox > 0.0) return Ext(0.0);
@@ -220,12 +258,15 @@ Bracket widen(long double v) {
 }  // namespace
 
 Bracket sin_bracket(double a) {
+  Ext unit{};
+  if (unit_value(a, true, unit)) return {unit, unit};
   if (std::fabs(a) < kTiny) return {Ext(a), Ext(a)};
   return widen(std::sin(static_cast<long double>(a)));
 }
 
 Bracket cos_bracket(double a) {
-  if (std::fabs(a) < kTiny) return {Ext(1.0), Ext(1.0)};
+  Ext unit{};
+  if (unit_value(a, false, unit)) return {unit, unit};
   return widen(std::cos(static_cast<long double>(a)));
 }
 

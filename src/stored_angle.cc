@@ -114,8 +114,9 @@ void split(const Ext& t, double& n, double& dist) {
 // What one pair of distances (|ox|, |oy|) shares among its four pixels. The
 // bracket of atan2(oy, ox) follows from that of the first-quadrant angle
 // theta: theta, -theta, pi - theta or theta - pi. pi - theta is within 2^-62
-// of its 64-bit rounding with the rounded pi, two steps of its last place
-// (at least 2^-63, as it is above pi/2).
+// of its 64-bit rounding with the rounded pi; moving each end out by 2^-61
+// (rounded: at least 2^-61 - 2^-63, as the ends lie between pi/2 and 4,
+// where the last place is at most 2^-62) covers that.
 struct Pair {
   double rad = 0.0;
   Ext q{};          // rad / cang
@@ -209,7 +210,7 @@ class Pixels {
         pair.turned = {kPi64 + -Ext(t) + Ext(-0x1p-49), kPi64 + -Ext(t) + Ext(0x1p-49)};
       } else {
         pair.theta = atan2_bracket(ay, ax);
-        pair.turned = {step(kPi64 + -pair.theta.hi, -2), step(kPi64 + -pair.theta.lo, 2)};
+        pair.turned = {kPi64 + -pair.theta.hi + Ext(-0x1p-61), kPi64 + -pair.theta.lo + Ext(0x1p-61)};
       }
       if (!pairs_.empty()) known_[i] = 1;
     }

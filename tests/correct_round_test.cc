@@ -92,6 +92,15 @@ std::vector<double> angles() {
       3.141592653589793 + 5.5 / 400, 0.0037500000000000003, 1e22, 5.3e255, 0x1.fffffffffffffp1023,
       // The double nearest a multiple of pi/2 (a hard reduction: within 2^-61 of one).
       std::ldexp(6381956970095103.0, 797), 7.0, 355.0, 103993.0, 4.7908143109470272e+17 / 1e17};
+  // About the multiples of pi/2 where sin or cos is +-1: just inside and
+  // just outside the distance within which +-1 is taken as the answer.
+  for (double m : {1.5707963267948966, -1.5707963267948966, 3.141592653589793, -3.141592653589793}) {
+    for (double d : {0x1p-60, 0x1p-40, 0x1.fffffp-35, 0x1p-34, 0x1.00001p-34, 0x1p-33, 0x1p-30}) {
+      a.push_back(m + d);
+      a.push_back(m - d);
+    }
+    a.push_back(std::nextafter(m, 0.0));
+  }
   std::mt19937_64 rng(1234);
   std::uniform_real_distribution<double> unit(1.0, 2.0);
   std::uniform_int_distribution<int> exponent(-34, 1023);
