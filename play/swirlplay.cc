@@ -71,10 +71,12 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-// Whether text reads as a negative number, which getopt would take for options.
+// Whether text reads as a negative number, which getopt would take for
+// options: a minus, then a digit, a point, "inf" or "nan".
 bool looks_negative(const char* text) {
-  return text[0] == '-' && (std::strchr("0123456789.", text[1]) != nullptr || std::strncmp(text + 1, "inf", 3) == 0 ||
-                            std::strncmp(text + 1, "nan", 3) == 0) && text[1] != '\0';
+  if (text[0] != '-' || text[1] == '\0') return false;
+  return std::strchr("0123456789.", text[1]) != nullptr || std::strncmp(text + 1, "inf", 3) == 0 ||
+         std::strncmp(text + 1, "nan", 3) == 0;
 }
 
 std::string title_of(const Player& player, double fps, const std::string& note) {
