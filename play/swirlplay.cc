@@ -5,7 +5,6 @@
 #include <getopt.h>
 #include <signal.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -198,11 +197,8 @@ int main(int argc, char** argv) {
   if (input.empty()) {
     source = view::test_card();
   } else {
-    std::FILE* file = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
-    std::string error = std::string("cannot open: ") + std::strerror(errno);
-    std::optional<view::Picture> pic;
-    if (file != nullptr) pic = view::read_png(file, kWidth, kHeight, error);
-    if (file != nullptr && file != stdin) std::fclose(file);
+    std::string error;
+    auto pic = view::read_png_file(input, kWidth, kHeight, error);
     if (!pic) {
       std::fprintf(stderr, "swirlplay: %s: %s\n", input == "-" ? "standard input" : input.c_str(), error.c_str());
       return 1;

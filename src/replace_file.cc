@@ -87,7 +87,10 @@ std::string temporary_name(const std::string& target) {
   return name;
 }
 
-int write_all(int fd, const unsigned char* p, std::size_t size) {
+}  // namespace
+
+int write_all(int fd, const void* data, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
   while (size > 0) {
     const ssize_t n = write(fd, p, size);
     if (n < 0) {
@@ -99,6 +102,8 @@ int write_all(int fd, const unsigned char* p, std::size_t size) {
   }
   return 0;
 }
+
+namespace {
 
 // The catchable signals whose default action ends the process. The
 // synchronous faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) are
@@ -164,7 +169,7 @@ bool write_into_node(const std::string& path, const std::string& file, const voi
     close(fd);
     return false;
   }
-  int err = write_all(fd, static_cast<const unsigned char*>(data), size);
+  int err = write_all(fd, data, size);
   const char* step = "write";
   if (err == 0 && S_ISBLK(st.st_mode) && fsync(fd) != 0) {
     err = errno;
@@ -230,7 +235,7 @@ std::optional<ReplaceError> replace_file(const std::string& path, const void* da
     if (const int err = take_over_owner(fd, old)) return fail("set owner", err);
     if (fchmod(fd, old.st_mode & 0777) != 0) return fail("set mode", errno);
   }
-  if (int err = write_all(fd, static_cast<const unsigned char*>(data), size)) return fail("write", err);
+  if (int err = write_all(fd, data, size)) return fail("write", err);
   if (fsync(fd) != 0) return fail("sync", errno);
   const int closed = close(fd);
   fd = -1;

@@ -15,6 +15,10 @@ struct ReplaceError {
   int err;           // errno
 };
 
+// Writes all size bytes to fd, going on after short writes and
+// interruptions. Returns 0, or the errno of the write that failed.
+int write_all(int fd, const void* data, std::size_t size);
+
 // "FILE: STEP: REASON", REASON being the system's text for err.
 std::string describe(const ReplaceError& error);
 

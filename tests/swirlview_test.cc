@@ -58,13 +58,8 @@ void write_png(const std::string& path, const Picture& pic) {
 }
 
 Picture read_png(const std::string& path, int width = kWidth, int height = kHeight) {
-  std::string error = "cannot open";
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  std::optional<Picture> pic;
-  if (file != nullptr) {
-    pic = view::read_png(file, width, height, error);
-    std::fclose(file);
-  }
+  std::string error;
+  const auto pic = view::read_png_file(path, width, height, error);
   EXPECT_TRUE(pic) << path << ": " << error;
   return pic ? *pic : Picture{};
 }

@@ -223,6 +223,18 @@ std::optional<Picture> read_png(std::FILE* file, int width, int height, std::str
   return pic;
 }
 
+std::optional<Picture> read_png_file(const std::string& path, int width, int height, std::string& error) {
+  if (path == "-") return read_png(stdin, width, height, error);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  auto pic = read_png(file, width, height, error);
+  std::fclose(file);
+  return pic;
+}
+
 std::optional<std::vector<std::uint8_t>> encode_png(const Picture& picture, std::string& error) {
   std::vector<std::uint8_t> out;
   std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));

@@ -18,6 +18,9 @@ namespace swirl::view {
 // file", or what the system or libpng said).
 std::optional<Picture> read_png(std::FILE* file, int width, int height, std::string& error);
 
+// The same for the file at path, or standard input where path is "-".
+std::optional<Picture> read_png_file(const std::string& path, int width, int height, std::string& error);
+
 // The PNG file of a picture, in memory. On failure returns nullopt with error
 // set to libpng's reason.
 std::optional<std::vector<std::uint8_t>> encode_png(const Picture& picture, std::string& error);

@@ -6,10 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -84,19 +81,6 @@ std::string shown_name(const std::string& name, const char* stdio_name) {
   return is_stdio(name) ? stdio_name : name;
 }
 
-int write_stdout(const std::vector<std::uint8_t>& data) {
-  const std::uint8_t* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    const ssize_t n = write(STDOUT_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 bool write_picture(const Picture& picture, const std::string& path) {
   if (!is_stdio(path)) {
     const auto err = write_png_file(picture, path);
@@ -109,7 +93,7 @@ bool write_picture(const Picture& picture, const std::string& path) {
     std::fprintf(stderr, "swirlview: standard output: encode: %s\n", error.c_str());
     return false;
   }
-  if (const int err = write_stdout(*png)) {
+  if (const int err = write_all(STDOUT_FILENO, png->data(), png->size())) {
     std::fprintf(stderr, "swirlview: standard output: write: %s\n", std::strerror(err));
     return false;
   }
@@ -162,18 +146,6 @@ int write_animation(const Picture& picture, const Table& table, Rgb background, 
 bool is_table_file(const std::string& path, const struct stat& table_st) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && st.st_dev == table_st.st_dev && st.st_ino == table_st.st_ino;
-}
-
-std::optional<Picture> read_source(const std::string& input, std::string& error) {
-  if (is_stdio(input)) return read_png(stdin, kWidth, kHeight, error);
-  std::FILE* file = std::fopen(input.c_str(), "rb");
-  if (file == nullptr) {
-    error = std::string("cannot open: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  auto pic = read_png(file, kWidth, kHeight, error);
-  std::fclose(file);
-  return pic;
 }
 
 }  // namespace
@@ -302,7 +274,7 @@ int main(int argc, char** argv) {
     source = test_card();
   } else {
     std::string error;
-    auto pic = read_source(input, error);
+    auto pic = read_png_file(input, kWidth, kHeight, error);
     if (!pic) {
       std::fprintf(stderr, "swirlview: %s: %s\n", shown_name(input, "standard input").c_str(), error.c_str());
       return 1;
