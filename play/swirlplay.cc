@@ -228,8 +228,10 @@ int main(int argc, char** argv) {
     return no_window();
   }
   const int width = kWidth * static_cast<int>(scale), height = kHeight * static_cast<int>(scale);
+  // Hidden until the renderer is made: a GL renderer may have SDL make the
+  // window anew, and a window shown before that would be a different one.
   w.window = SDL_CreateWindow("swirlplay", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                              SDL_WINDOW_RESIZABLE);
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (w.window == nullptr) return no_window();
   w.renderer = SDL_CreateRenderer(w.window, -1, 0);
   if (w.renderer == nullptr) return no_window();
@@ -237,6 +239,7 @@ int main(int argc, char** argv) {
   SDL_RenderSetIntegerScale(w.renderer, SDL_TRUE);
   w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   if (w.texture == nullptr) return no_window();
+  SDL_ShowWindow(w.window);
 
   const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
   const auto now = [] { return SDL_GetPerformanceCounter(); };

@@ -116,9 +116,10 @@ class Player {
       execv(kSwirlplay.c_str(), argv.data());
       _exit(127);
     }
-    // The window, found by its title and given the keyboard.
+    // The window, found shown and with the title the running program
+    // gives it, and given the keyboard.
     for (int i = 0; i < 200 && window_.empty(); ++i) {
-      const RunResult r = x.client("xdotool", {"search", "--name", "^swirlplay"});
+      const RunResult r = x.client("xdotool", {"search", "--onlyvisible", "--name", "^swirlplay: "});
       if (r.exited(0) && !r.out.empty()) window_ = r.out.substr(0, r.out.find('\n'));
       if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -275,7 +276,8 @@ TEST_F(Swirlplay, AFaultingStartKeepsRunning) {
   const std::string title = p.await_title({"Divide by 0"});
   EXPECT_NE(title.find("cang 0, crad 1.5, frame 0, "), std::string::npos) << title;
   p.keys({"Up", "s"});
-  p.await_title({"crad 1.75", "no table"});
+  const std::string after = p.await_title({"crad 1.75", "no table"});
+  EXPECT_NE(after.find("crad 1.75, frame 0, "), std::string::npos) << after;
   EXPECT_TRUE(p.running());
   p.keys({"q"});
   EXPECT_EQ(p.wait_exit(), 0);
