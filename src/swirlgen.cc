@@ -7,7 +7,6 @@
 // 1.5). Exit status: 0 with the table in place, 1 when it could not be
 // written (the earlier table is kept), 3 after an arithmetic fault.
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,10 +27,9 @@ int main(int argc, char** argv) {
 
   const Params params = params_from_args(argc, argv);
 
-  // Progress lines end in a carriage return only, so on a console (or any
-  // character device) they must go out unbuffered to be seen at all.
-  struct stat st;
-  if (fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode)) std::setvbuf(stdout, nullptr, _IONBF, 0);
+  // Progress lines end in a carriage return only, so on a terminal they
+  // must go out unbuffered to be seen at all; elsewhere they are buffered.
+  if (isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IONBF, 0);
   int out_err = 0;
   const RowHook progress = [&out_err](int plane, int y) {
     if (y % 16 == 0 && std::printf(" p(%d):%d%%...\t   \r", plane, y / 2) < 0 && out_err == 0) out_err = errno;
