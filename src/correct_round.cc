@@ -151,8 +151,9 @@ bool try_sin_cos(double a, bool want_sin, Ext& out) {
   return rounded(want_sin ? s : c, out);
 }
 
+// atan2(oy, ox) unrounded: theta0 plus asin u.
 template <int N>
-bool try_atan2(double oy, double ox, Ext& out) {
+Wide<N> wide_atan2(double oy, double ox) {
   const double theta0 = std::atan2(oy, ox);
   Wide<N> s, c;
   wide_sin_cos(theta0, s, c);
@@ -163,7 +164,12 @@ bool try_atan2(double oy, double ox, Ext& out) {
   const Wide<N> u5 = u3 * u2;
   const Wide<N> u7 = u5 * u2;
   const Wide<N> asin_u = u + u3.over(6) + u5.times(3).over(40) + u7.times(5).over(112);
-  return rounded(Wide<N>::from_double(theta0) + asin_u, out);
+  return Wide<N>::from_double(theta0) + asin_u;
+}
+
+template <int N>
+bool try_atan2(double oy, double ox, Ext& out) {
+  return rounded(wide_atan2<N>(oy, ox), out);
 }
 
 [[noreturn]] void too_close(const char* fn, double a, double b) {
@@ -228,11 +234,20 @@ Ext cr_atan2(double oy, double ox) {
   too_close("atan2", oy, ox);
 }
 
-// The C library's long double functions are within 1 or 2 units in the
+void atan2_double_double(double oy, double ox, double& hi, double& lo) {
+  if (oy == 0.0 && ox > 0.0) {
+    hi = lo = 0.0;
+    return;
+  }
+  const Wide<6> theta = wide_atan2<6>(oy, ox);
+  hi = theta.to_double();
+  lo = (theta - Wide<6>::from_double(hi)).to_double();
+}
+
+// The C library's long double sin and cos are within 1 or 2 units in the
 // last place on x86 (glibc's published error table) and far closer where
 // long double has 113 bits; 4 units leave room. The tests check the
-// brackets against the correctly rounded values at every one of the
-// 63,999 pixel directions and at many angles.
+// brackets against the correctly rounded values at many angles.
 #if LDBL_MANT_DIG >= 64
 
 namespace {
@@ -270,11 +285,6 @@ Bracket cos_bracket(double a) {
   return widen(std::cos(static_cast<long double>(a)));
 }
 
-Bracket atan2_bracket(double oy, double ox) {
-  if (oy == 0.0 && ox > 0.0) return {Ext(0.0), Ext(0.0)};
-  return widen(std::atan2(static_cast<long double>(oy), static_cast<long double>(ox)));
-}
-
 #else  // long double is no wider than double: no cheap bracket narrower than the answer
 
 Bracket sin_bracket(double a) {
@@ -284,11 +294,6 @@ Bracket sin_bracket(double a) {
 
 Bracket cos_bracket(double a) {
   const Ext v = cr_cos(a);
-  return {v, v};
-}
-
-Bracket atan2_bracket(double oy, double ox) {
-  const Ext v = cr_atan2(oy, ox);
   return {v, v};
 }
 

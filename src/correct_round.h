@@ -1,8 +1,8 @@
 // The four functions of the mapping, each returning its true value rounded
 // correctly to a 64-bit significand (nearest even), so that the table
 // depends on the parameters alone and on no mathematical library; and, for
-// speed, the C library's values with an interval that surely holds the
-// correctly rounded one.
+// speed, the C library's sin and cos with an interval that surely holds the
+// correctly rounded value.
 #pragma once
 
 #include "ext64.h"
@@ -16,6 +16,12 @@ Ext cr_sin(double a);
 Ext cr_cos(double a);
 Ext cr_atan2(double oy, double ox);
 
+// The same atan2 beyond 64 bits, as hi + lo (two doubles, |lo| at most a
+// unit in hi's last place) within 2^-104 |atan2| of the true angle: hi and
+// lo each within a unit of their last place, of the wide value and of its
+// remainder.
+void atan2_double_double(double oy, double ox, double& hi, double& lo);
+
 // The correctly rounded value lies in [lo, hi]; lo == hi when it is known.
 struct Bracket {
   Ext lo;
@@ -25,6 +31,5 @@ struct Bracket {
 // From the C library's long double functions, widened by their error bound.
 Bracket sin_bracket(double a);
 Bracket cos_bracket(double a);
-Bracket atan2_bracket(double oy, double ox);
 
 }  // namespace swirl

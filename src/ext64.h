@@ -77,15 +77,26 @@ inline constexpr long double kStoreOverflow = static_cast<long double>(DBL_MAX) 
 inline bool is_finite(long double v) { return std::isfinite(v); }
 
 inline Fault store(long double v, double& out) {
-  if (std::isfinite(v) && std::fabs(v) >= kStoreOverflow) return Fault::overflow;
+  if (!(std::fabs(v) < kStoreOverflow) && std::isfinite(v)) return Fault::overflow;
   out = static_cast<double>(v);
   return Fault::none;
 }
 
 inline Fault truncate16(long double v, std::int16_t& out) {
   if (!(v > -0x1p63L - 1.0L && v < 0x1p63L)) return Fault::domain;
-  const auto n = static_cast<std::int64_t>(v);  // truncates toward zero
-  out = low16(static_cast<std::uint64_t>(n));
+  if (!(std::fabs(v) < 0x1p52L)) {
+    const auto n = static_cast<std::int64_t>(v);  // truncates toward zero
+    out = low16(static_cast<std::uint64_t>(n));
+    return Fault::none;
+  }
+  // The usual sizes without switching the unit's rounding mode, which stalls
+  // it: n is the whole number nearest to v rounded to double, and v - n,
+  // exact and below 1 in size, says which way the truncation lies from n.
+  const double d = static_cast<double>(v);
+  const double n = (d + 0x1.8p52) - 0x1.8p52;
+  const long double r = v - n;
+  const auto t = static_cast<std::int64_t>(n) - (r < 0 && n > 0) + (r > 0 && n < 0);
+  out = low16(static_cast<std::uint64_t>(t));
   return Fault::none;
 }
 

@@ -1,47 +1,51 @@
 // The second tier: for one pixel, the angle ang exactly as the mapping
-// stores it, then its source coordinates with an error bound.
+// stores it, then its source coordinates.
 //
 // The stored angle. rad and q = rad / cang are computed as the mapping
-// computes them. The correctly rounded atan2 lies in a bracket [A_lo, A_hi]
-// (the C library's atan2l of the first-quadrant distances, widened by its
-// error bound, and turned into the pixel's quadrant with outward steps), and
-// the stored angle is the double nearest to the 64-bit sum A + q. Both are
-// monotone in A, so where the ends of the bracket give the same double, that
-// is the mapping's ang. The true angle A lies in the bracket too.
+// computes them, and the correctly rounded atan2 A comes from the table of
+// pixel directions, so ang = RN53(RN64(A + q)) is the mapping's own.
 //
-// The coordinates. The mapping's column X_m = RN64(RN64(c rad) + 160), with c
-// the correctly rounded cos ang, lies within 2^-62 (|rad| + |X|) of
-// X* = rad cos(ang) + 160 (three roundings of 2^-64 relative each). Where a
-// value X~ is known with |X~ - X*| <= e_X and lies further than
-// e = e_X + 2^-62 (|rad| + |X~| + 1) from every integer, X_m truncates as X~
-// does. X~ comes from one of two forms:
-//  - near (|q| <= 2^-20): with phi = ang - A, tiny, the rotation
-//    X* - 160 = (rad / r)(ox cos phi - oy sin phi), r = sqrt(ox^2 + oy^2),
-//    is evaluated in 64-bit arithmetic at the middle of the bracket of phi,
-//    with cos phi = 1 - phi^2/2 + phi^4/24 and sin phi = phi - phi^3/6
-//    (remainders below 2^-100). Its seven roundings (k = rad / r, the two
-//    products, the difference, the product with k, and those inside cos phi
-//    and sin phi, which are near 1 and tiny) are each below 2^-64 (|rad| + 1),
-//    under 2^-61 (|rad| + 1) in all; with 2^-61 (|rad| + 80.5) for the
-//    mapping's own, e_X + 2^-62 (|rad| + |X| + 1) stays below
-//    2^-61 (2.5 |rad| + 90). The width w of phi's bracket moves X* by at most
-//    (rad / r)(|oy| + |ox| |phi|) w. This decides the entries whose
-//    coordinates lie within 1e-13 of an integer, as a twist divisor near
-//    infinity leaves them, unless the rounding of ang puts them within about
-//    1e-16.
+// The coordinates come from one of two forms:
+//  - near (|q| <= 2^-20): cos ang and sin ang themselves, correctly rounded
+//    to 64 bits, so that the rest is the mapping's own arithmetic. With Theta
+//    the true direction (known as T = hi + lo within 2^-102) and
+//    phi = ang - Theta, tiny,
+//      cos ang = cos Theta cos phi - sin Theta sin phi,
+//      sin ang = sin Theta cos phi + cos Theta sin phi,
+//    where cos Theta = ox / r and sin Theta = oy / r exactly (r the true
+//    sqrt(ox^2 + oy^2)). They are evaluated as double-doubles: ox / r and
+//    oy / r within 2^-101 (a Newton step on 1 / sqrt), phi1 + phi2 = ang - T
+//    exactly (ang - hi is exact by Sterbenz's lemma, |Theta| being at least
+//    atan2(1, 160) or 0), so within 2^-102 of phi; with |phi| < 2^-19.99,
+//    cos phi = 1 - h, h = phi1^2/2 - phi1^4/24 within 2^-91.6 (the terms
+//    left out and phi2's part below 2^-92.9, three roundings of at most
+//    2^-94 each), and sin phi = phi1 + phi2 - phi1^3/6 within 2^-101.9.
+//    The products with the larger parts are exact (Dekker); the parts left
+//    out are below 2^-94 and 2^-115, the roundings of the low part below
+//    2^-92.3. So each double-double lies within 2^-90 of its function, and
+//    where both ends of that interval (widened for the rounding of the
+//    widening) round to the same 64-bit value, that value is the correctly
+//    rounded one. That fails where a rounding boundary lies within 2^-90,
+//    about once in 2^25 values, and where the value is tiny (the axes, where
+//    sin or cos is about 2^-53): the exact mapping takes those.
 //  - far: cos ang and sin ang in double: ang is reduced to quarter turns
 //    with 2^-74 of 2/pi's bits (a reduced angle within 2^-53 of the true
 //    one) and sin_cos_small (32 eps) is taken of the remainder, so each is
-//    within 36 eps; the product and the sum add eps (|rad| + |X|). This
-//    decides the entries of strong twists, where the double evaluation's
-//    bound must allow for the rounding of ang to double, which this takes
-//    exactly.
+//    within 36 eps; the product and the sum add eps (|rad| + |X|). The
+//    mapping's column X_m = RN64(RN64(c rad) + 160), with c the correctly
+//    rounded cos ang, lies within 2^-62 (|rad| + |X|) of rad cos(ang) + 160
+//    (three roundings of 2^-64 relative each). This decides the entries of
+//    strong twists, where the double evaluation's bound must allow for the
+//    rounding of ang to double, which this takes exactly.
 #include "stored_angle.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
-#include "correct_round.h"
+#include "directions.h"
+#include "double_double.h"
 #include "ext64.h"
 #include "sin_cos_small.h"
 #include "table_file.h"
@@ -52,9 +56,6 @@ namespace swirl {
 namespace {
 
 constexpr double kEps = 0x1p-53;
-
-// pi rounded to a 64-bit significand.
-const Ext kPi64 = make_ext(false, 0xC90FDAA22168C235u, -62);
 
 // |x| (at least 3/4) = (4k + j) pi/2 + r with j in 0..3 and |r| <= pi/4
 // (a little more where rounding puts it there), r within 2^-53 of the true
@@ -102,141 +103,239 @@ double nearest_whole(double d) {
   return (d + kShift) - kShift;
 }
 
-// t as a whole number n and the rest, exactly (Sterbenz: t and n are within
-// a factor of two where n is not 0).
-void split(const Ext& t, double& n, double& dist) {
-  double d = 0.0;
-  store(t, d);
-  n = nearest_whole(d);
-  store(t + -Ext(n), dist);
+// 1 / sqrt(s) for a whole s > 0 as hi + lo within 2^-102 relative: u1 from
+// double sqrt and division (within 2^-52), then a Newton step,
+// u = u1 + u1 t / 2 with t = 1 - s u1^2 (about 2^-51; formed exactly but
+// for roundings below 2^-102, the term 3 t^2 / 8 left out).
+DoubleDouble inverse_root(double s) {
+  const double u1 = 1.0 / std::sqrt(s);
+  double p = 0.0, pe = 0.0, m = 0.0, me = 0.0;
+  two_product(u1, u1, p, pe);
+  two_product(p, s, m, me);
+  const double t = ((1.0 - m) - me) - pe * s;  // 1 - m is exact: m is within 2^-50 of 1
+  return {u1, u1 * t * 0.5};
 }
 
-// What one pair of distances (|ox|, |oy|) shares among its four pixels. The
-// bracket of atan2(oy, ox) follows from that of the first-quadrant angle
-// theta: theta, -theta, pi - theta or theta - pi. pi - theta is within 2^-62
-// of its 64-bit rounding with the rounded pi; moving each end out by 2^-61
-// (rounded: at least 2^-61 - 2^-63, as the ends lie between pi/2 and 4,
-// where the last place is at most 2^-62) covers that.
+// k u for a whole k from 0 to 160: the product with the larger part exact.
+DoubleDouble times(double k, const DoubleDouble& u) {
+  DoubleDouble r;
+  two_product(k, u.hi, r.hi, r.lo);
+  r.lo += k * u.lo;
+  return r;
+}
+
+// What one pair of distances (|ox|, |oy|) shares among its four pixels: rad
+// and q as the mapping computes them, the direction theta and its turn
+// pi - theta with their 64-bit roundings, and for the near form
+// cos theta = |ox| / r and sin theta = |oy| / r.
 struct Pair {
   double rad = 0.0;
-  Ext q{};          // rad / cang
+  Ext q{};  // rad / cang
   double q_abs = 0.0;
-  Ext k{};          // rad / r
-  Bracket theta{};  // atan2(|oy|, |ox|)
-  Bracket turned{};  // pi - theta
+  DoubleDouble turn[2];  // theta, pi - theta
+  Ext rounded[2]{};
+  DoubleDouble cos_theta, sin_theta;
 };
 
-class Pixels {
- public:
-  // Pairs are kept for reuse only when many pixels are to be decided: the
-  // cache takes longer to clear than a few pixels take to compute.
-  Pixels(const Params& p, std::size_t pixels) : p_(p) {
-    if (pixels > 2000) {
-      pairs_.resize(161 * 101);
-      known_.assign(161 * 101, 0);
-    }
-  }
-
-  // decided: noff is the entry. far: ang and rad are the pixel's, for
-  // far_entries. undecided: left to the exact mapping.
-  enum class Verdict { decided, far, undecided };
-
-  Verdict decide(int x, int y, std::uint16_t& noff, double& ang_out, double& rad_out) {
-    const double ox = x - 160.0;
-    const double oy = y - 100.0;
-    const Pair& pair = pair_of(std::fabs(ox), std::fabs(oy));
-    const double rad = pair.rad;
-    Bracket a = ox < 0 ? pair.turned : pair.theta;
-    if (oy < 0) a = {-a.hi, -a.lo};
-    // A sum beyond double's range is the overflow fault: the exact mapping
-    // reports it, in file order.
-    double ang = 0.0, ang_hi = 0.0;
-    if (store(a.lo + pair.q, ang) != Fault::none || store(a.hi + pair.q, ang_hi) != Fault::none) {
-      return Verdict::undecided;
-    }
-    if (std::memcmp(&ang, &ang_hi, sizeof ang) != 0) return Verdict::undecided;
-
-    std::int16_t nx = 0, ny = 0;
-    if (pair.q_abs <= 0x1p-20) {
-      const Ext phi_lo = Ext(ang) + -a.hi;
-      const Ext phi_hi = Ext(ang) + -a.lo;
-      const Ext phi = (phi_lo + phi_hi) * Ext(0.5);
-      const Ext phi2 = phi * phi;
-      const Ext cos_phi = Ext(1.0) + -(phi2 * Ext(0.5)) + phi2 * phi2 * Ext(1.0 / 24.0);
-      const Ext sin_phi = phi + -(phi2 * phi * Ext(1.0 / 6.0));
-      const Ext tx = pair.k * (Ext(ox) * cos_phi + -(Ext(oy) * sin_phi));
-      const Ext ty = pair.k * (Ext(oy) * cos_phi + Ext(ox) * sin_phi);
-      double w = 0.0, abs_phi = 0.0, kd = 0.0;
-      store(phi_hi + -phi_lo, w);
-      store(phi, abs_phi);
-      store(pair.k, kd);
-      abs_phi = std::fabs(abs_phi) + w;
-      const double common = 0x1p-61 * (2.5 * std::fabs(rad) + 90.0);
-      const double ex = common + std::fabs(kd) * (std::fabs(oy) + std::fabs(ox) * abs_phi) * w;
-      const double ey = common + std::fabs(kd) * (std::fabs(ox) + std::fabs(oy) * abs_phi) * w;
-      double n = 0.0, dist = 0.0;
-      split(tx, n, dist);
-      if (!certain(160, n, dist, ex, nx)) return Verdict::undecided;
-      split(ty, n, dist);
-      if (!certain(100, n, dist, ey, ny)) return Verdict::undecided;
-    } else {
-      ang_out = ang;
-      rad_out = rad;
-      return Verdict::far;
-    }
-    noff = entry_of(nx, ny);
-    return Verdict::decided;
-  }
-
- private:
-  // rad and q as the mapping computes them, and the brackets of the angle,
-  // once for each pair.
-  const Pair& pair_of(double ax, double ay) {
-    const auto i = static_cast<std::size_t>(ay * 161 + ax);
-    Pair& pair = pairs_.empty() ? scratch_ : pairs_[i];
-    if (pairs_.empty() || !known_[i]) {
-      const double s = ax * ax + ay * ay;
-      store(sqrt_ext(s) + Ext(p_.crad), pair.rad);  // cannot overflow: crad is moderate
-      pair.q = Ext(pair.rad) / Ext(p_.cang);
-      if (store(pair.q, pair.q_abs) != Fault::none) pair.q_abs = HUGE_VAL;
-      pair.q_abs = std::fabs(pair.q_abs);
-      pair.k = Ext(pair.rad) / sqrt_ext(s);
-      if (pair.q_abs >= 0x1p20) {
-        // The sum's last place is at least 2^-32: the double atan2, within
-        // an ulp (2^-52 here), widened by 2^-49 is bracket enough, and
-        // rounding its ends moves them by under 2^-62.
-        const double t = std::atan2(ay, ax);
-        pair.theta = {Ext(t) + Ext(-0x1p-49), Ext(t) + Ext(0x1p-49)};
-        pair.turned = {kPi64 + -Ext(t) + Ext(-0x1p-49), kPi64 + -Ext(t) + Ext(0x1p-49)};
-      } else {
-        pair.theta = atan2_bracket(ay, ax);
-        pair.turned = {kPi64 + -pair.theta.hi + Ext(-0x1p-61), kPi64 + -pair.theta.lo + Ext(0x1p-61)};
-      }
-      if (!pairs_.empty()) known_[i] = 1;
-    }
-    return pair;
-  }
-
-  Params p_;
-  std::vector<Pair> pairs_;
-  std::vector<char> known_;
-  Pair scratch_;
-};
-
-// The far form for a batch of pixels, in passes so that the series of the
-// reduced angles are evaluated side by side: sin and cos of ang within
-// 36 eps each, then the coordinates with their bound.
-struct FarBatch {
+// Pixels waiting for one of the two forms, side by side so that the forms'
+// loops run over them in vector lanes.
+struct Batch {
   static constexpr int kSize = 256;
   int count = 0;
   int index[kSize];
   double ang[kSize];
   double rad[kSize];
+  // The near form's: the pixel's direction, and its cos and sin, which the
+  // near form replaces by cos ang and sin ang.
+  double theta_hi[kSize], theta_lo[kSize];
+  double cos_hi[kSize], cos_lo[kSize], sin_hi[kSize], sin_lo[kSize];
+  std::int16_t nx[kSize], ny[kSize];
+  int sure[kSize];
 };
 
-void far_entries(const FarBatch& b, Table& table, std::vector<int>& undecided) {
-  int j[FarBatch::kSize];
-  double r[FarBatch::kSize], sr[FarBatch::kSize], cr[FarBatch::kSize];
+class Pixels {
+ public:
+  explicit Pixels(const Params& p) : p_(p) {}
+
+  enum class Form { near, far, none };
+
+  // Which form takes the pixel, with what it needs added to that form's
+  // batch; none leaves it to the exact mapping.
+  Form add(int index, Batch& near, Batch& far) {
+    const int x = entry_column(index);
+    const int y = entry_row(index);
+    if (x == 160 && y == 100) return Form::none;  // the centre carries an angle
+    const double ox = x - 160.0;
+    const double oy = y - 100.0;
+    const Pair& pair = pair_of(std::abs(x - 160), std::abs(y - 100));
+    // The direction in the pixel's quadrant: theta, pi - theta, or either negated.
+    const int turned = ox < 0;
+    DoubleDouble theta = pair.turn[turned];
+    Ext a = pair.rounded[turned];
+    if (oy < 0) {
+      theta = negated(theta);
+      a = -a;
+    }
+    // A sum beyond double's range is the overflow fault: the exact mapping
+    // reports it, in file order.
+    double ang = 0.0;
+    if (store(a + pair.q, ang) != Fault::none) return Form::none;
+    Batch& b = pair.q_abs > 0x1p-20 ? far : near;
+    const int i = b.count;
+    b.index[i] = index;
+    b.ang[i] = ang;
+    b.rad[i] = pair.rad;
+    if (&b == &far) return Form::far;
+    const DoubleDouble cos_t = ox < 0 ? negated(pair.cos_theta) : pair.cos_theta;
+    const DoubleDouble sin_t = oy < 0 ? negated(pair.sin_theta) : pair.sin_theta;
+    b.theta_hi[i] = theta.hi;
+    b.theta_lo[i] = theta.lo;
+    b.cos_hi[i] = cos_t.hi;
+    b.cos_lo[i] = cos_t.lo;
+    b.sin_hi[i] = sin_t.hi;
+    b.sin_lo[i] = sin_t.lo;
+    return Form::near;
+  }
+
+ private:
+  // The undecided entries come pair by pair, so the last pair is kept.
+  const Pair& pair_of(int ax, int ay) {
+    if (ax == ax_ && ay == ay_) return pair_;
+    ax_ = ax;
+    ay_ = ay;
+    Pair& pair = pair_;
+    const double s = static_cast<double>(ax * ax + ay * ay);
+    store(sqrt_ext(s) + Ext(p_.crad), pair.rad);  // cannot overflow: crad is moderate
+    pair.q = Ext(pair.rad) / Ext(p_.cang);
+    if (store(pair.q, pair.q_abs) != Fault::none) pair.q_abs = HUGE_VAL;
+    pair.q_abs = std::fabs(pair.q_abs);
+    pair.turn[0] = kFirstQuadrant[ay][ax];
+    pair.turn[1] = direction(ay, -ax);
+    pair.rounded[0] = rounded_direction(pair.turn[0]);
+    pair.rounded[1] = rounded_direction(pair.turn[1]);
+    if (pair.q_abs <= 0x1p-20) {
+      const DoubleDouble u = inverse_root(s);
+      pair.cos_theta = times(ax, u);
+      pair.sin_theta = times(ay, u);
+    }
+    return pair;
+  }
+
+  Params p_;
+  int ax_ = -1;
+  int ay_ = -1;
+  Pair pair_;
+};
+
+// The near form's arithmetic, for a batch.
+
+// a cos phi - b sin phi for cos phi = 1 - h and sin phi = phi1 + phi2 - s3
+// (the bound in the opening comment).
+template <bool kFused>
+inline DoubleDouble rotated(const DoubleDouble& a, const DoubleDouble& b, double phi1, double phi2, double h,
+                            double s3) {
+  double p = 0.0, pe = 0.0, hi = 0.0, e = 0.0;
+  two_product<kFused>(b.hi, phi1, p, pe);
+  two_sum(a.hi, -p, hi, e);
+  return {hi, (((e + a.lo) - pe) - a.hi * h) - (b.hi * (phi2 - s3) + b.lo * phi1)};
+}
+
+// The mapping's coordinate from v within 2^-90 of cos ang (or sin ang):
+// RN64(RN64(c rad) + centre), c the correctly rounded v, lies within
+// 2^-64 (2 |rad| + |X|) of the true rad cos ang + centre, and t = v rad
+// (hi + lo, the product with the larger part exact) within
+// 2^-90 |rad| + 2^-100 |t| of it; so where t lies further than
+// e = 2^-63 (|rad| + |t| + centre + 1) from every integer, the mapping's
+// coordinate truncates as t does: sure is then set.
+template <bool kFused>
+inline std::int16_t coordinate(const DoubleDouble& v, double rad, int centre, int& sure) {
+  double p = 0.0, pe = 0.0;
+  two_product<kFused>(v.hi, rad, p, pe);
+  const double n = nearest_whole(p);
+  const double dist = (p - n) + (pe + v.lo * rad);
+  sure = std::fabs(dist) > 0x1p-63 * (std::fabs(rad) + std::fabs(p) + centre + 1.0);
+  // Toward zero from centre + n + dist (|n| < 2^31 as |rad| is); with
+  // bitwise operations only, which keeps the loop free of branches.
+  const int base = static_cast<int>(n) + centre;
+  const int positive = (base > 0) | ((base == 0) & (dist > 0));
+  const int trunc = base - (positive & (dist < 0)) + ((positive ^ 1) & (dist > 0));
+  return low16(static_cast<std::uint64_t>(static_cast<std::int64_t>(trunc)));
+}
+
+// cos ang and sin ang in place of the direction's, and the coordinates
+// where they are sure. Free of branches, so that it runs in vector lanes.
+template <bool kFused>
+[[gnu::always_inline]] inline void near_lanes(Batch& b) {
+  for (int i = 0; i < b.count; ++i) {
+    double phi1 = 0.0, phi2 = 0.0;
+    two_sum(b.ang[i] - b.theta_hi[i], -b.theta_lo[i], phi1, phi2);  // the first difference is exact
+    const double phi_sq = phi1 * phi1;
+    const double h = phi_sq * 0.5 - phi_sq * phi_sq * (1.0 / 24.0);
+    const double s3 = phi_sq * phi1 * (1.0 / 6.0);
+    const DoubleDouble cos_t{b.cos_hi[i], b.cos_lo[i]};
+    const DoubleDouble sin_t{b.sin_hi[i], b.sin_lo[i]};
+    const DoubleDouble cs = rotated<kFused>(cos_t, sin_t, phi1, phi2, h, s3);
+    const DoubleDouble sn = rotated<kFused>(sin_t, negated(cos_t), phi1, phi2, h, s3);
+    b.cos_hi[i] = cs.hi;
+    b.cos_lo[i] = cs.lo;
+    b.sin_hi[i] = sn.hi;
+    b.sin_lo[i] = sn.lo;
+    int sure_x = 0, sure_y = 0;
+    b.nx[i] = coordinate<kFused>(cs, b.rad[i], 160, sure_x);
+    b.ny[i] = coordinate<kFused>(sn, b.rad[i], 100, sure_y);
+    b.sure[i] = sure_x & sure_y;
+  }
+}
+
+void near_lanes_plain(Batch& b) { near_lanes<false>(b); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2,fma"))) void near_lanes_fused(Batch& b) { near_lanes<true>(b); }
+#endif
+
+// v (within 2^-90 of a value) rounded to 64 bits where every value within
+// 2^-90 of it rounds alike. lo +- 2^-89 errs by under 2^-104 (|lo| < 2^-50),
+// so the ends lie at least 2^-90 out.
+bool rounded64(double hi, double lo, Ext& out) {
+  constexpr double kWiden = 0x1p-89;
+  const Ext below = Ext(hi) + Ext(lo - kWiden);
+  const Ext above = Ext(hi) + Ext(lo + kWiden);
+  if (!(below == above)) return false;
+  out = below;
+  return true;
+}
+
+void near_entries(Batch& b, bool fused, Table& table, std::vector<int>& undecided) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  fused ? near_lanes_fused(b) : near_lanes_plain(b);
+#else
+  static_cast<void>(fused);
+  near_lanes_plain(b);
+#endif
+  for (int i = 0; i < b.count; ++i) {
+    std::int16_t nx = b.nx[i], ny = b.ny[i];
+    if (!b.sure[i]) {
+      // Within the mapping's own rounding of an integer: its steps exactly,
+      // from the correctly rounded cos and sin.
+      Ext c{}, s{};
+      if (!rounded64(b.cos_hi[i], b.cos_lo[i], c) || !rounded64(b.sin_hi[i], b.sin_lo[i], s) ||
+          truncate16(c * Ext(b.rad[i]) + Ext(160.0), nx) != Fault::none ||
+          truncate16(s * Ext(b.rad[i]) + Ext(100.0), ny) != Fault::none) {
+        undecided.push_back(b.index[i]);
+        continue;
+      }
+    }
+    table[static_cast<std::size_t>(b.index[i])] = entry_of(nx, ny);
+  }
+  b.count = 0;
+}
+
+// The far form for a batch of pixels, in passes so that the series of the
+// reduced angles are evaluated side by side: sin and cos of ang within
+// 36 eps each, then the coordinates with their bound.
+void far_entries(Batch& b, Table& table, std::vector<int>& undecided) {
+  int j[Batch::kSize];
+  double r[Batch::kSize], sr[Batch::kSize], cr[Batch::kSize];
   for (int i = 0; i < b.count; ++i) {
     r[i] = std::fabs(b.ang[i]);
     j[i] = 0;
@@ -261,34 +360,37 @@ void far_entries(const FarBatch& b, Table& table, std::vector<int>& undecided) {
       undecided.push_back(b.index[i]);
     }
   }
+  b.count = 0;
 }
 
 }  // namespace
 
 void decide_by_stored_angle(const Params& params, Table& table, std::vector<int>& undecided) {
-  Pixels pixels(params, undecided.size());
+#if defined(__x86_64__) && defined(__GNUC__)
+  const bool fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+  const bool fused = false;
+#endif
+  Pixels pixels(params);
   std::vector<int> rest;
-  FarBatch far;
+  // Two batches of some 20 KB each: on the heap, away from the stack.
+  const auto batches = std::make_unique<Batch[]>(2);
+  Batch& near = batches[0];
+  Batch& far = batches[1];
   for (const int index : undecided) {
-    const int x = entry_column(index);
-    const int y = entry_row(index);
-    std::uint16_t noff = 0;
-    double ang = 0.0, rad = 0.0;
-    const auto verdict = x == 160 && y == 100 ? Pixels::Verdict::undecided : pixels.decide(x, y, noff, ang, rad);
-    if (verdict == Pixels::Verdict::decided) {
-      table[static_cast<std::size_t>(index)] = noff;
-    } else if (verdict == Pixels::Verdict::undecided) {
-      rest.push_back(index);
-    } else {
-      far.index[far.count] = index;
-      far.ang[far.count] = ang;
-      far.rad[far.count] = rad;
-      if (++far.count == FarBatch::kSize) {
-        far_entries(far, table, rest);
-        far.count = 0;
-      }
+    switch (pixels.add(index, near, far)) {
+      case Pixels::Form::none:
+        rest.push_back(index);
+        break;
+      case Pixels::Form::near:
+        if (++near.count == Batch::kSize) near_entries(near, fused, table, rest);
+        break;
+      case Pixels::Form::far:
+        if (++far.count == Batch::kSize) far_entries(far, table, rest);
+        break;
     }
   }
+  near_entries(near, fused, table, rest);
   far_entries(far, table, rest);
   undecided.swap(rest);
 }

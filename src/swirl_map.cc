@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "correct_round.h"
+#include "directions.h"
 #include "ext64.h"
 
 namespace swirl {
@@ -70,14 +71,16 @@ enum class Fn { atan2, cos, sin };
 // step applied to the correctly rounded value of fn(a, b). Every step is
 // monotone in the value, so where the two ends of the library's bracket
 // give the same outcome, every candidate between them does too, the
-// correctly rounded one among them.
+// correctly rounded one among them. atan2 is taken at a pixel's offsets,
+// whose directions are known exactly beforehand.
 template <class Step>
 auto decide(Mapping::Functions how, int& wide, Fn fn, double a, double b, const Step& step) {
   const auto exact = [&] {
     return step(fn == Fn::atan2 ? cr_atan2(a, b) : fn == Fn::cos ? cr_cos(a) : cr_sin(a));
   };
   if (how == Mapping::Functions::reference) return exact();
-  const Bracket br = fn == Fn::atan2 ? atan2_bracket(a, b) : fn == Fn::cos ? cos_bracket(a) : sin_bracket(a);
+  if (fn == Fn::atan2) return step(rounded_direction(direction(a, b)));
+  const Bracket br = fn == Fn::cos ? cos_bracket(a) : sin_bracket(a);
   const auto lo = step(br.lo);
   if (br.lo == br.hi) return lo;
   if (lo == step(br.hi)) return lo;

@@ -20,8 +20,9 @@ struct Result {
 // own and uses the one before it; call it for every pixel in table order.
 //
 // Both ways give the same entries. reference takes every function value
-// from the wide evaluation; library takes the C library's value with its
-// error bound and goes to the wide evaluation only where the candidates
+// from the wide evaluation; library takes atan2 from the table of pixel
+// directions (directions.h), and sin and cos from the C library with its
+// error bound, going to the wide evaluation only where the candidates
 // within that bound would not all give the same entry.
 class Mapping {
  public:

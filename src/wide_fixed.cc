@@ -181,6 +181,17 @@ bool Wide<N>::round(const Wide& err, Ext& out) const {
   return true;
 }
 
+template <int N>
+double Wide<N>::to_double() const {
+  if (is_zero()) return 0.0;
+  std::uint64_t man = 0;
+  int exp2 = 0;
+  round_magnitude<N>(magnitude(), kFraction, man, exp2);
+  // 64 bits rounded again to 53: within one unit of the double.
+  const double d = std::ldexp(static_cast<double>(man), exp2);
+  return negative() ? -d : d;
+}
+
 template class Wide<3>;
 template class Wide<6>;
 

@@ -44,6 +44,9 @@ class Wide {
   // The value must be at least 2^(64 - kFraction) in size.
   bool round(const Wide& err, Ext& out) const;
 
+  // The value as a double, within one unit of the double's last place.
+  double to_double() const;
+
  private:
   Limbs magnitude() const;
   Limbs limb_{};

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "stored_angle.h"
 #include "table.h"
 
 namespace swirl {
@@ -80,6 +81,30 @@ TEST(FastTable, SlowClassesAgreeWithTheReference) {
     EXPECT_TRUE(same_outcome(p, make_table_exact(p, exact), exact, r, reference)) << "exact mapping";
     Table fast{};
     EXPECT_TRUE(same_outcome(p, make_table(p, fast), fast, r, reference)) << "fast table";
+  }
+}
+
+// The second tier alone, given every pixel: each entry it decides is the
+// exact mapping's. Twists from none to |q| = 2^-20 and past it take the near
+// form at its widest angles and the far form on either side of the border.
+TEST(FastTable, SecondTierAgreesOnEveryPixel) {
+  const Params cases[] = {
+      {kInf, 0.0}, {-kInf, -0.0}, {4.7908143109470272e+17, 0.0}, {1e12, 0.5}, {-3e8, -2.5},
+      {2e8, 0.0},  {1.9e8, 1.5},  {kInf, -0.5},                   {0.01, 140000.0}, {1e-16, 3.0},
+      {400.0, 1.5},
+  };
+  for (const Params& p : cases) {
+    Table exact{};
+    ASSERT_EQ(make_table_exact(p, exact).fault, Fault::none);
+    Table table{};
+    table.fill(0xFFFF);
+    std::vector<int> undecided(kEntries);
+    for (int i = 0; i < kEntries; ++i) undecided[static_cast<std::size_t>(i)] = i;
+    decide_by_stored_angle(p, table, undecided);
+    for (const int i : undecided) table[static_cast<std::size_t>(i)] = exact[static_cast<std::size_t>(i)];
+    EXPECT_TRUE(same_outcome(p, {}, table, {}, exact));
+    // The near form leaves little but the axes, where sin or cos is tiny.
+    EXPECT_LT(undecided.size(), 700u) << std::hexfloat << "cang " << p.cang << " crad " << p.crad;
   }
 }
 
