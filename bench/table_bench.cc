@@ -33,14 +33,18 @@ void fast(benchmark::State& state, Params p, swirl::Kernel kernel) {
 }
 
 void BM_Fast(benchmark::State& state, Params p) { fast(state, p, swirl::kBestKernel); }
-void BM_FastPortable(benchmark::State& state, Params p) { fast(state, p, swirl::Kernel::portable); }
+#if defined(__SSE2__)
+void BM_FastSse2(benchmark::State& state, Params p) { fast(state, p, swirl::Kernel::sse2); }
+#endif
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const Params kDefault{};
 
 BENCHMARK_CAPTURE(BM_Exact, default, kDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, default, kDefault)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FastPortable, default, kDefault)->Unit(benchmark::kMicrosecond);
+#if defined(__SSE2__)
+BENCHMARK_CAPTURE(BM_FastSse2, default, kDefault)->Unit(benchmark::kMicrosecond);
+#endif
 BENCHMARK_CAPTURE(BM_Fast, no_twist_inf_0, Params{kInf, 0.0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, tie_4_79e17_0, Params{4.7908143109470272e+17, 0.0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, huge_angles_1e_16_3, Params{1e-16, 3.0})->Unit(benchmark::kMicrosecond);

@@ -126,19 +126,42 @@ bool fast_eligible(const Params& p) {
 
 namespace {
 
-// The quadrant of distances (|ox|, |oy|), row by row: each pair once, for
-// its up to four pixels. Entries the bound cannot decide are listed in
-// undecided for the exact mapping. The kernel is a template argument so
-// that it is inlined.
-template <FourEntries (*four_entries)(double, double, double, double, double)>
-void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecided) {
-  // Where columns 160 + ax and 160 - ax fall in the file, and rows 100 + ay.
+// Where columns 160 + ax and 160 - ax fall in the file.
+struct Columns {
   unsigned right[161];
   unsigned left[161];
-  for (unsigned ax = 0; ax <= 160; ++ax) {
-    right[ax] = ((160 + ax) % kPlanes) * kHeight * kPlaneColumns + (160 + ax) / kPlanes;
-    left[ax] = ((160 - ax) % kPlanes) * kHeight * kPlaneColumns + (160 - ax) / kPlanes;
+  Columns() {
+    for (unsigned ax = 0; ax <= 160; ++ax) {
+      right[ax] = ((160 + ax) % kPlanes) * kHeight * kPlaneColumns + (160 + ax) / kPlanes;
+      left[ax] = ((160 - ax) % kPlanes) * kHeight * kPlaneColumns + (160 - ax) / kPlanes;
+    }
   }
+};
+
+// Lists the entries of one pair that are not certain (bit i of certain for
+// lane i) for the exact mapping; the centre always, as it carries an angle.
+// Columns run to 159 and rows to 99 only; a zero distance has one sign.
+void list_undecided(const Columns& c, int ax, int ay, int certain, std::vector<int>& undecided) {
+  if (ax == 0 && ay == 0) {
+    undecided.push_back(entry_index(160, 100));
+    return;
+  }
+  const unsigned below = static_cast<unsigned>(100 + ay) * kPlaneColumns;
+  const unsigned above = static_cast<unsigned>(100 - ay) * kPlaneColumns;
+  const unsigned index[4] = {c.right[ax] + below, c.right[ax] + above, c.left[ax] + below, c.left[ax] + above};
+  const bool use[4] = {ax <= 159 && ay <= 99, ax <= 159 && ay >= 1, ax >= 1 && ay <= 99, ax >= 1 && ay >= 1};
+  for (int i = 0; i < 4; ++i) {
+    if (use[i] && !(certain >> i & 1)) undecided.push_back(static_cast<int>(index[i]));
+  }
+}
+
+#if defined(__SSE2__)
+
+// The quadrant of distances (|ox|, |oy|), row by row: each pair once, for
+// its up to four pixels, with the SSE2 kernel. Entries the bound cannot
+// decide are listed in undecided for the exact mapping.
+void quadrant_rows_sse2(const Params& params, Table& table, std::vector<int>& undecided) {
+  const Columns c;
   std::uint16_t* const out = table.data();
   RingRow ring;
   for (int ay = 0; ay <= 100; ++ay) {
@@ -146,23 +169,89 @@ void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecid
     const unsigned below = static_cast<unsigned>(100 + ay) * kPlaneColumns;
     const unsigned above = static_cast<unsigned>(100 - ay) * kPlaneColumns;
     for (int ax = 0; ax <= 160; ++ax) {
-      if (ax == 0 && ay == 0) {
-        undecided.push_back(entry_index(160, 100));  // the centre carries an angle
-        continue;
-      }
-      const FourEntries four = four_entries(ring.u[ax], ring.v[ax], ring.w[ax], ring.z[ax], ring.h[ax]);
-      const unsigned index[4] = {right[ax] + below, right[ax] + above, left[ax] + below, left[ax] + above};
+      const FourEntries four = four_entries_sse2(ring.u[ax], ring.v[ax], ring.w[ax], ring.z[ax], ring.h[ax]);
+      const unsigned index[4] = {c.right[ax] + below, c.right[ax] + above, c.left[ax] + below, c.left[ax] + above};
       if (ax >= 1 && ax <= 159 && ay >= 1 && ay <= 99 && four.certain == 0xF) {  // the usual case
         for (int i = 0; i < 4; ++i) out[index[i]] = four.noff[i];
         continue;
       }
-      // Columns run to 159 and rows to 99 only; a zero distance has one sign.
       const bool use[4] = {ax <= 159 && ay <= 99, ax <= 159 && ay >= 1, ax >= 1 && ay <= 99, ax >= 1 && ay >= 1};
       for (int i = 0; i < 4; ++i) {
-        if (!use[i]) continue;
-        out[index[i]] = four.noff[i];
-        if (!(four.certain >> i & 1)) undecided.push_back(static_cast<int>(index[i]));
+        if (use[i]) out[index[i]] = four.noff[i];
       }
+      list_undecided(c, ax, ay, four.certain, undecided);
+    }
+  }
+}
+
+#endif
+
+// The same in plain C++, in passes over a whole row of pairs that the
+// compiler runs in vector lanes: the floors and the entries of all 161
+// pairs first (as four_entries.h derives them), then the stores, then the
+// list of what is not certain.
+struct RowEntries {
+  std::uint16_t noff[4][161];  // lanes 0 (+ax, +ay), 1 (+ax, -ay), 2 (-ax, +ay), 3 (-ax, -ay)
+  int certain[161];
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void row_entries(const RingRow& ring, RowEntries& out) {
+  // The floor of t and whether t is certain.
+  const auto floor_of = [](double t, double h, int& sure) {
+    const auto trunc = static_cast<std::int32_t>(t);
+    const double frac = t - trunc;
+    const double off = std::fabs(std::fabs(frac) - 0.5);
+    sure = off < h;
+    return trunc - (t < 0);
+  };
+  // The entry of source column 160 + fx and row 100 + fy, truncated toward
+  // zero and taken modulo 2^16 as signed numbers.
+  const auto entry = [](std::int32_t fx, std::int32_t fy) {
+    const std::int32_t cx = 160 + fx;
+    const std::int32_t cy = 100 + fy;
+    const std::int32_t nx = static_cast<std::int16_t>(static_cast<std::uint16_t>((cx + (cx < 0)) & 0xFFFF));
+    const std::int32_t ny = static_cast<std::int16_t>(static_cast<std::uint16_t>((cy + (cy < 0)) & 0xFFFF));
+    const int inside = (nx >= 0) & (nx < kWidth) & (ny >= 0) & (ny < kHeight);
+    return static_cast<std::uint16_t>(inside ? nx + kWidth * ny : kOffscreen);
+  };
+  for (int ax = 0; ax <= 160; ++ax) {
+    const double h = ring.h[ax];
+    int sp = 0, sq = 0, sr = 0, ss = 0;
+    const std::int32_t fp = floor_of(ring.u[ax] - ring.v[ax], h, sp);
+    const std::int32_t fq = floor_of(ring.u[ax] + ring.v[ax], h, sq);
+    const std::int32_t fr = floor_of(ring.w[ax] + ring.z[ax], h, sr);
+    const std::int32_t fs = floor_of(ring.w[ax] - ring.z[ax], h, ss);
+    out.noff[0][ax] = entry(fp, fr);
+    out.noff[1][ax] = entry(fq, ~fs);
+    out.noff[2][ax] = entry(~fq, fs);
+    out.noff[3][ax] = entry(~fp, ~fr);
+    out.certain[ax] = (sp & sr) * 0x9 | (sq & ss) * 0x6;
+  }
+}
+
+void quadrant_rows_portable(const Params& params, Table& table, std::vector<int>& undecided) {
+  const Columns c;
+  std::uint16_t* const out = table.data();
+  RingRow ring;
+  RowEntries row;
+  for (int ay = 0; ay <= 100; ++ay) {
+    make_ring_row(ay, params, ring);
+    row_entries(ring, row);
+    const unsigned below = static_cast<unsigned>(100 + ay) * kPlaneColumns;
+    const unsigned above = static_cast<unsigned>(100 - ay) * kPlaneColumns;
+    if (ay <= 99) {
+      for (int ax = 0; ax <= 159; ++ax) out[c.right[ax] + below] = row.noff[0][ax];
+      for (int ax = 1; ax <= 160; ++ax) out[c.left[ax] + below] = row.noff[2][ax];
+    }
+    if (ay >= 1) {
+      for (int ax = 0; ax <= 159; ++ax) out[c.right[ax] + above] = row.noff[1][ax];
+      for (int ax = 1; ax <= 160; ++ax) out[c.left[ax] + above] = row.noff[3][ax];
+    }
+    for (int ax = 0; ax <= 160; ++ax) {
+      if (row.certain[ax] != 0xF || (ax == 0 && ay == 0)) list_undecided(c, ax, ay, row.certain[ax], undecided);
     }
   }
 }
@@ -171,11 +260,11 @@ void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecid
 
 void fast_rows(const Params& params, Table& table, std::vector<int>& undecided, Kernel kernel) {
 #if defined(__SSE2__)
-  if (kernel == Kernel::sse2) return quadrant_rows<four_entries_sse2>(params, table, undecided);
+  if (kernel == Kernel::sse2) return quadrant_rows_sse2(params, table, undecided);
 #else
   static_cast<void>(kernel);
 #endif
-  quadrant_rows<four_entries_portable>(params, table, undecided);
+  quadrant_rows_portable(params, table, undecided);
 }
 
 }  // namespace swirl

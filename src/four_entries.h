@@ -1,8 +1,8 @@
-// The fast evaluation's kernel: the entries of the four pixels (ox, oy) =
-// (+-ax, +-ay) of one pair of distances, decided from the rotation-and-scale
-// products of fast_table.cc, with a flag for each entry that the error bound
-// decides. Two forms that give the same bits: one in SSE2 and one in plain
-// C++ for every other machine.
+// The fast evaluation's kernel in SSE2: the entries of the four pixels
+// (ox, oy) = (+-ax, +-ay) of one pair of distances, decided from the
+// rotation-and-scale products of fast_table.cc, with a flag for each entry
+// that the error bound decides. fast_table.cc holds the same in plain C++,
+// over a whole row of pairs at once; both give the same bits.
 #pragma once
 
 #include <cstdint>
@@ -35,35 +35,8 @@ struct FourEntries {
 // t is finite and below 2^31 in size, so the conversion is exact and so are
 // frac and frac - 1/2 (multiples of the last place of t, below 1 in size).
 // The floor is taken as exact only where t is certain, hence not an integer.
-// Both forms are free of branches: whether a source is off-screen is data,
-// not a predictable path.
-inline FourEntries four_entries_portable(double u, double v, double w, double z, double h) {
-  const double t[4] = {u - v, u + v, w + z, w - z};  // p, q, r, s
-  std::int32_t f[4];
-  int sure = 0;
-  for (int i = 0; i < 4; ++i) {
-    const auto trunc = static_cast<std::int32_t>(t[i]);
-    const double frac = t[i] - trunc;
-    const double off = (frac < 0 ? -frac : frac) - 0.5;
-    sure |= ((off < 0 ? -off : off) < h) << i;
-    f[i] = trunc - (t[i] < 0);
-  }
-  const std::int32_t fx[4] = {f[0], f[1], ~f[1], ~f[0]};
-  const std::int32_t fy[4] = {f[2], ~f[3], f[3], ~f[2]};
-  // Truncation toward zero, then the low 16 bits read as a signed number.
-  const auto coordinate = [](std::int32_t centre, std::int32_t ft) {
-    const std::int32_t c = centre + ft;
-    return low16(static_cast<std::uint64_t>(static_cast<std::int64_t>(c + (c < 0))));
-  };
-  FourEntries out;
-  for (int i = 0; i < 4; ++i) out.noff[i] = entry_of(coordinate(160, fx[i]), coordinate(100, fy[i]));
-  // Lanes 0 and 3 use p and r, lanes 1 and 2 use q and s.
-  const int pr = sure & (sure >> 2) & 1;
-  const int qs = sure >> 1 & (sure >> 3) & 1;
-  out.certain = pr * 0x9 | qs * 0x6;
-  return out;
-}
-
+// Free of branches: whether a source is off-screen is data, not a
+// predictable path.
 #if defined(__SSE2__)
 
 // The floors of the two lanes of t into the low two lanes of f; bit i of

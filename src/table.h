@@ -33,13 +33,12 @@ TableOutcome make_table_reference(const Params& params, Table& table);
 // the entries from the faulting one on are not written.
 TableOutcome make_table_exact(const Params& params, Table& table, const RowHook& on_row = {});
 
-// The fast evaluation's kernels (four_entries.h); both give the same bits.
+// The fast evaluation's kernels, which give the same bits: plain C++ in
+// passes over a row of pairs that the compiler vectorizes (with AVX2 where
+// the machine has it), and SSE2 intrinsics pair by pair (four_entries.h).
+// The plain form is the faster on x86 too.
 enum class Kernel { portable, sse2 };
-#if defined(__SSE2__)
-constexpr Kernel kBestKernel = Kernel::sse2;
-#else
 constexpr Kernel kBestKernel = Kernel::portable;
-#endif
 
 // The same entries and the same fault at the same index, computed mostly in
 // double precision: each entry is taken from the double evaluation only where

@@ -33,14 +33,19 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   return ::testing::AssertionSuccess();
 }
 
-// The fast table with either kernel against the exact mapping.
+// The fast table with each kernel against the exact mapping.
 void expect_same(const Params& p) {
   Table exact{};
   const TableOutcome e = make_table_exact(p, exact);
-  for (const Kernel kernel : {Kernel::portable, kBestKernel}) {
+#if defined(__SSE2__)
+  const Kernel kernels[] = {Kernel::portable, Kernel::sse2};
+#else
+  const Kernel kernels[] = {Kernel::portable};
+#endif
+  for (const Kernel kernel : kernels) {
     Table fast{};
     const TableOutcome f = make_table(p, fast, {}, kernel);
-    ASSERT_TRUE(same_outcome(p, f, fast, e, exact)) << (kernel == Kernel::portable ? "portable kernel" : "best kernel");
+    ASSERT_TRUE(same_outcome(p, f, fast, e, exact)) << (kernel == Kernel::portable ? "portable kernel" : "SSE2 kernel");
   }
 }
 
