@@ -242,13 +242,21 @@ void quadrant_rows_portable(const Params& params, Table& table, std::vector<int>
     row_entries(ring, row);
     const unsigned below = static_cast<unsigned>(100 + ay) * kPlaneColumns;
     const unsigned above = static_cast<unsigned>(100 - ay) * kPlaneColumns;
-    if (ay <= 99) {
-      for (int ax = 0; ax <= 159; ++ax) out[c.right[ax] + below] = row.noff[0][ax];
-      for (int ax = 1; ax <= 160; ++ax) out[c.left[ax] + below] = row.noff[2][ax];
-    }
-    if (ay >= 1) {
-      for (int ax = 0; ax <= 159; ++ax) out[c.right[ax] + above] = row.noff[1][ax];
-      for (int ax = 1; ax <= 160; ++ax) out[c.left[ax] + above] = row.noff[3][ax];
+    // Plane j holds the columns 4k + j: 160 + ax for ax = 4k + j (k from
+    // -40) and 160 - ax for ax = 160 - 4k - j, so each plane's row is filled
+    // in order. Columns run to 159 and rows to 99 only.
+    for (int j = 0; j < kPlanes; ++j) {
+      std::uint16_t* const plane = out + j * kHeight * kPlaneColumns;
+      if (ay <= 99) {
+        std::uint16_t* const dst = plane + below;
+        for (int k = 0; k < 40; ++k) dst[k] = row.noff[2][160 - 4 * k - j];
+        for (int k = 0; k < 40; ++k) dst[40 + k] = row.noff[0][4 * k + j];
+      }
+      if (ay >= 1) {
+        std::uint16_t* const dst = plane + above;
+        for (int k = 0; k < 40; ++k) dst[k] = row.noff[3][160 - 4 * k - j];
+        for (int k = 0; k < 40; ++k) dst[40 + k] = row.noff[1][4 * k + j];
+      }
     }
     for (int ax = 0; ax <= 160; ++ax) {
       if (row.certain[ax] != 0xF || (ax == 0 && ay == 0)) list_undecided(c, ax, ay, row.certain[ax], undecided);
