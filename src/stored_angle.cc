@@ -42,7 +42,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "directions.h"
 #include "double_double.h"
@@ -140,7 +139,7 @@ struct Pair {
 // Pixels waiting for one of the two forms, side by side so that the forms'
 // loops run over them in vector lanes.
 struct Batch {
-  static constexpr int kSize = 256;
+  static constexpr int kSize = 64;
   int count = 0;
   int index[kSize];
   double ang[kSize];
@@ -373,10 +372,10 @@ void decide_by_stored_angle(const Params& params, Table& table, std::vector<int>
 #endif
   Pixels pixels(params);
   std::vector<int> rest;
-  // Two batches of some 20 KB each: on the heap, away from the stack.
-  const auto batches = std::make_unique<Batch[]>(2);
-  Batch& near = batches[0];
-  Batch& far = batches[1];
+  // Left uninitialised but for their counts, so that only the pages used
+  // are ever touched: for most parameters none.
+  Batch near;
+  Batch far;
   for (const int index : undecided) {
     switch (pixels.add(index, near, far)) {
       case Pixels::Form::none:
