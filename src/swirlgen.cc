@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "fp_fault.h"
 #include "params.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   const TableOutcome outcome = make_table(params, table, progress);
   if (outcome.fault != Fault::none) end_run_on_fault(outcome.fault);
 
-  if (const auto err = write_table_file(table, kTableFileName)) {
+  if (const auto err = write_table_file(std::move(table), kTableFileName)) {
     std::fprintf(stderr, "swirlgen: %s\n", describe(*err).c_str());
     return 1;
   }

@@ -28,6 +28,20 @@ std::optional<ReplaceError> write_table_file(const Table& table, const std::stri
   return replace_file(path, bytes->data(), bytes->size());
 }
 
+std::optional<ReplaceError> write_table_file(Table&& table, const std::string& path) {
+  static_assert(sizeof(Table) == kTableBytes, "the entries fill the storage exactly");
+  // Entry i occupies bytes 2i and 2i + 1 of the storage: each is read before
+  // its own two bytes are written, low byte first, whatever the machine's
+  // byte order.
+  auto* const bytes = reinterpret_cast<unsigned char*>(table.data());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::uint16_t v = table[i];
+    bytes[2 * i] = static_cast<unsigned char>(v & 0xFFu);
+    bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+  }
+  return replace_file(path, bytes, kTableBytes);
+}
+
 std::optional<std::string> load_table(const std::string& path, Table& table) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return std::string("cannot open: ") + std::strerror(errno);

@@ -40,6 +40,12 @@ void decode_table(const TableBytes& bytes, Table& table);
 // Writes the table file at path through the safe replacement of files.
 std::optional<ReplaceError> write_table_file(const Table& table, const std::string& path);
 
+// The same for a table no longer needed: its own storage is turned into the
+// file's bytes, which spares a second 128,000 bytes of fresh memory (on
+// many systems the costliest part of a run after the sync). The table's
+// entries are unspecified afterwards.
+std::optional<ReplaceError> write_table_file(Table&& table, const std::string& path);
+
 // Reads and checks the table file at path: exactly 128,000 bytes, every
 // entry at most 64000. On failure returns the reason, naming the first bad
 // entry by index and destination column and row.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run_util.h"
+
 namespace swirl {
 namespace {
 
@@ -41,6 +43,22 @@ TEST(TableFile, EntriesAreLittleEndian) {
   Table back{};
   decode_table(b, back);
   EXPECT_EQ(back, t);
+}
+
+// Both ways of writing a table file, the copying one and the one that turns
+// the table's own storage into the bytes, give the same file.
+TEST(TableFile, BothWritersGiveTheSameFile) {
+  const testing::ScratchDir dir;
+  Table t{};
+  for (int i = 0; i < kEntries; ++i) t[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>((i * 40503u) % 64001u);
+  ASSERT_FALSE(write_table_file(t, dir / "copied.dat"));
+  Table spent = t;
+  ASSERT_FALSE(write_table_file(std::move(spent), dir / "consumed.dat"));
+  Table a{}, b{};
+  EXPECT_FALSE(load_table(dir / "copied.dat", a));
+  EXPECT_FALSE(load_table(dir / "consumed.dat", b));
+  EXPECT_EQ(a, t);
+  EXPECT_EQ(b, t);
 }
 
 }  // namespace
