@@ -6,8 +6,11 @@
 // pixel directions, so ang = RN53(RN64(A + q)) is the mapping's own.
 //
 // The coordinates come from one of two forms:
-//  - near (|q| <= 2^-20): cos ang and sin ang themselves, correctly rounded
-//    to 64 bits, so that the rest is the mapping's own arithmetic. With Theta
+//  - near (|q| <= 2^-20): cos ang and sin ang to about 2^-90, from which the
+//    coordinate follows at once where it lies clear of the mapping's own
+//    rounding of an integer (coordinate below), and otherwise from cos ang
+//    and sin ang correctly rounded to 64 bits by the mapping's own
+//    arithmetic. With Theta
 //    the true direction (known as T = hi + lo within 2^-102) and
 //    phi = ang - Theta, tiny,
 //      cos ang = cos Theta cos phi - sin Theta sin phi,
@@ -20,7 +23,8 @@
 //    cos phi = 1 - h, h = phi1^2/2 - phi1^4/24 within 2^-91.6 (the terms
 //    left out and phi2's part below 2^-92.9, three roundings of at most
 //    2^-94 each), and sin phi = phi1 + phi2 - phi1^3/6 within 2^-101.9.
-//    The products with the larger parts are exact (Dekker); the parts left
+//    The products with the larger parts are exact (Dekker's product, or a
+//    fused multiply-add where the machine has one); the parts left
 //    out are below 2^-94 and 2^-115, the roundings of the low part below
 //    2^-92.3. So each double-double lies within 2^-90 of its function, and
 //    where both ends of that interval (widened for the rounding of the
