@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace swirl {
 
@@ -23,9 +24,8 @@ void decode_table(const TableBytes& bytes, Table& table) {
 }
 
 std::optional<ReplaceError> write_table_file(const Table& table, const std::string& path) {
-  auto bytes = std::make_unique<TableBytes>();
-  encode_table(table, *bytes);
-  return replace_file(path, bytes->data(), bytes->size());
+  auto copy = std::make_unique<Table>(table);
+  return write_table_file(std::move(*copy), path);
 }
 
 std::optional<ReplaceError> write_table_file(Table&& table, const std::string& path) {
