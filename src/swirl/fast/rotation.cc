@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "numeric/sin_cos_small.h"
+#include "swirl/fast/cpu_features.h"
 #include "swirl/fast/rotation_entries.h"
 
 namespace swirl {
@@ -69,10 +70,7 @@ constexpr double kLargestBound = 1e-3;
 // margin of e. The loops are free of branches and calls so that they
 // vectorize; the rare |q| > 1 are redone with the C library's sine and
 // cosine afterwards.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(SWIRL_NO_CLONES)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void make_ring_row(int ay, const Params& p, RingRow& row) {
+__attribute__((always_inline)) inline void ring_row(int ay, const Params& p, RingRow& row) {
   const double cang = p.cang;
   const double crad = p.crad;
   const double inv_abs_cang = 1.0 / std::fabs(cang);  // only in the bound, which has margin for it
@@ -114,6 +112,20 @@ void make_ring_row(int ay, const Params& p, RingRow& row) {
     row.w[ax] = ay * a[ax];
     row.z[ax] = ax * b[ax];
   }
+}
+
+// The one body, inlined into a plain and an AVX2 copy.
+void ring_row_plain(int ay, const Params& p, RingRow& row) { ring_row(ay, p, row); }
+
+#if defined(SWIRL_X86_KERNELS)
+__attribute__((target("avx2"))) void ring_row_avx2(int ay, const Params& p, RingRow& row) { ring_row(ay, p, row); }
+#endif
+
+void make_ring_row(int ay, const Params& p, RingRow& row) {
+#if defined(SWIRL_X86_KERNELS)
+  if (has_avx2()) return ring_row_avx2(ay, p, row);
+#endif
+  ring_row_plain(ay, p, row);
 }
 
 }  // namespace

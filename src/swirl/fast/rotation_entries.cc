@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "swirl/fast/cpu_features.h"
+
 namespace swirl {
 
 // The source offsets ox a - oy b and oy a + ox b are the products with signs
@@ -23,10 +25,10 @@ namespace swirl {
 // Free of branches and calls, so that the compiler runs the 161 pairs in
 // vector lanes (AVX2 where the machine has it): whether a source is
 // off-screen is data, not a predictable path.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(SWIRL_NO_CLONES)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void row_entries(const RingRow& ring, RowEntries& out) {
+namespace {
+
+// The kernel's one body, inlined into a plain and an AVX2 copy.
+__attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntries& out) {
   // The floor of t and whether t is certain.
   const auto floor_of = [](double t, double h, int& sure) {
     const auto trunc = static_cast<std::int32_t>(t);
@@ -58,6 +60,21 @@ void row_entries(const RingRow& ring, RowEntries& out) {
     out.entry[3][ax] = entry(~fp, ~fr);
     out.certain[ax] = (sp & sr) * 0x9 | (sq & ss) * 0x6;
   }
+}
+
+void kernel_plain(const RingRow& ring, RowEntries& out) { kernel(ring, out); }
+
+#if defined(SWIRL_X86_KERNELS)
+__attribute__((target("avx2"))) void kernel_avx2(const RingRow& ring, RowEntries& out) { kernel(ring, out); }
+#endif
+
+}  // namespace
+
+void row_entries(const RingRow& ring, RowEntries& out) {
+#if defined(SWIRL_X86_KERNELS)
+  if (has_avx2()) return kernel_avx2(ring, out);
+#endif
+  kernel_plain(ring, out);
 }
 
 }  // namespace swirl

@@ -16,6 +16,7 @@
 #include "numeric/double_double.h"
 #include "numeric/ext64.h"
 #include "swirl/directions.h"
+#include "swirl/fast/cpu_features.h"
 #include "swirl/fast/stored_angle_forms.h"
 #include "swirl/store.h"
 
@@ -134,11 +135,7 @@ class Pixels {
 }  // namespace
 
 void stored_angle_tier(const Params& params, Table& table, std::vector<int>& undecided) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  const bool fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-  const bool fused = false;
-#endif
+  const bool fused = has_avx2_fma();
   Pixels pixels(params);
   std::vector<int> rest;
   // Left uninitialised but for their counts, so that only the pages used
