@@ -64,53 +64,70 @@ constexpr double kCentres = 170.0;  // 340 against 340
 // Beyond this the bound is not trusted at all (a huge q): nothing is decided.
 constexpr double kLargestBound = 1e-3;
 
-// One quadrant row's products and bounds (RingRow). A coordinate t is
+// Each lane's distance ax (rotation_entries.h).
+struct Distances {
+  double value[kLanes];
+  constexpr Distances() : value() {
+    for (int i = 0; i < kLanes; ++i) value[i] = lane_distance(i);
+  }
+};
+constexpr Distances kDistances;
+constexpr const double (&kDistance)[kLanes] = kDistances.value;
+
+// One quadrant row's products and bound (RingRow). A coordinate t is
 // certain when |frac(t) - 1/2| < h, that is when it lies further than e from
 // both integers around it; h is rounded, by at most 2^-54, far inside the
-// margin of e. The loops are free of branches and calls so that they
-// vectorize; the rare |q| > 1 are redone with the C library's sine and
-// cosine afterwards.
+// margin of e. The bound e increases with r, |rad| and |q| = |rad| / |cang|,
+// and so does its evaluation, every operation being monotonic; so e taken at
+// the row's largest r (ax = 160) and at |rad| <= r + |crad| holds for every
+// pair of the row, whose computed r and |rad| are no larger. The loops are
+// free of branches and calls so that they vectorize; the rare |q| > 1 are
+// redone with the C library's sine and cosine afterwards.
 __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, RingRow& row) {
   const double cang = p.cang;
   const double crad = p.crad;
-  const double inv_abs_cang = 1.0 / std::fabs(cang);  // only in the bound, which has margin for it
   const double ay2 = static_cast<double>(ay * ay);
-  double q[161];
-  double k[161];
-  double a[161];
-  double b[161];
-  for (int ax = 0; ax <= 160; ++ax) {
+
+  const double r_max = std::sqrt(160.0 * 160.0 + ay2);
+  const double rad_max = r_max + std::fabs(crad);
+  const double q_max = rad_max / std::fabs(cang);
+  const double m = rad_max + r_max + 1.0;
+  const double e = kMargin * kEps *
+                   (rad_max * (kAngle * (kPi + q_max) + kOffset * m / std::fabs(cang)) + kRadius * m + kCentres);
+  row.h = e < kLargestBound ? 0.5 - e : -1.0;  // h < 0 decides nothing
+
+  double q[kLanes];
+  double k[kLanes];
+  double a[kLanes];
+  double b[kLanes];
+  for (int i = 0; i < kLanes; ++i) {
+    const double ax = kDistance[i];
     // s = 0 (the centre) is never used; s = 1 there only keeps it finite.
-    const double s = static_cast<double>(ax) * ax + ay2;  // exact
+    const double s = ax * ax + ay2;  // exact
     const double r = std::sqrt(s > 0.0 ? s : 1.0);
     const double rad = r + crad;
-    q[ax] = rad / cang;
-    k[ax] = rad / r;
-    const double m = std::fabs(rad) + r + 1.0;
-    const double e = kMargin * kEps *
-                     (std::fabs(rad) * (kAngle * (kPi + std::fabs(q[ax])) + kOffset * m * inv_abs_cang) +
-                      kRadius * m + kCentres);
-    row.h[ax] = e < kLargestBound ? 0.5 - e : -1.0;  // h < 0 decides nothing
+    q[i] = rad / cang;
+    k[i] = rad / r;
     double sn;
     double cs;
-    sin_cos_small(q[ax], sn, cs);
-    a[ax] = k[ax] * cs;
-    b[ax] = k[ax] * sn;
+    sin_cos_small(q[i], sn, cs);
+    a[i] = k[i] * cs;
+    b[i] = k[i] * sn;
   }
-  for (int ax = 0; ax <= 160; ++ax) {
-    if (!(std::fabs(q[ax]) <= 1.0)) {
-      // An infinite q has an infinite bound: the entry is left undecided,
+  for (int i = 0; i < kLanes; ++i) {
+    if (!(std::fabs(q[i]) <= 1.0)) {
+      // An infinite q has an infinite bound: the row is left undecided,
       // and finite coefficients keep the coordinates finite meanwhile.
-      const bool usable = row.h[ax] >= 0.0;
-      a[ax] = usable ? k[ax] * std::cos(q[ax]) : 0.0;
-      b[ax] = usable ? k[ax] * std::sin(q[ax]) : 0.0;
+      const bool usable = row.h >= 0.0;
+      a[i] = usable ? k[i] * std::cos(q[i]) : 0.0;
+      b[i] = usable ? k[i] * std::sin(q[i]) : 0.0;
     }
   }
-  for (int ax = 0; ax <= 160; ++ax) {
-    row.u[ax] = ax * a[ax];
-    row.v[ax] = ay * b[ax];
-    row.w[ax] = ay * a[ax];
-    row.z[ax] = ax * b[ax];
+  for (int i = 0; i < kLanes; ++i) {
+    row.u[i] = kDistance[i] * a[i];
+    row.v[i] = ay * b[i];
+    row.w[i] = ay * a[i];
+    row.z[i] = kDistance[i] * b[i];
   }
 }
 
@@ -141,66 +158,58 @@ bool rotation_tier_applies(const Params& p) {
 
 namespace {
 
-// Where columns 160 + ax and 160 - ax fall in the file.
-struct Columns {
-  unsigned right[161];
-  unsigned left[161];
-  Columns() {
-    for (unsigned ax = 0; ax <= 160; ++ax) {
-      right[ax] = static_cast<unsigned>(entry_index(static_cast<int>(160 + ax), 0));
-      left[ax] = static_cast<unsigned>(entry_index(static_cast<int>(160 - ax), 0));
-    }
-  }
-};
-
 // Lists the entries of one pair that are not certain (bit i of certain for
 // lane i) for the exact mapping; the centre always, as it carries an angle.
 // Columns run to 159 and rows to 99 only; a zero distance has one sign.
-void list_undecided(const Columns& c, int ax, int ay, int certain, std::vector<int>& undecided) {
+void list_undecided(int ax, int ay, int certain, std::vector<int>& undecided) {
   if (ax == 0 && ay == 0) {
     undecided.push_back(entry_index(kCentreColumn, kCentreRow));
     return;
   }
-  const unsigned below = static_cast<unsigned>(100 + ay) * kPlaneColumns;
-  const unsigned above = static_cast<unsigned>(100 - ay) * kPlaneColumns;
-  const unsigned index[4] = {c.right[ax] + below, c.right[ax] + above, c.left[ax] + below, c.left[ax] + above};
+  const int index[4] = {entry_index(160 + ax, 100 + ay), entry_index(160 + ax, 100 - ay),
+                        entry_index(160 - ax, 100 + ay), entry_index(160 - ax, 100 - ay)};
   const bool use[4] = {ax <= 159 && ay <= 99, ax <= 159 && ay >= 1, ax >= 1 && ay <= 99, ax >= 1 && ay >= 1};
   for (int i = 0; i < 4; ++i) {
-    if (use[i] && !(certain >> i & 1)) undecided.push_back(static_cast<int>(index[i]));
+    if (use[i] && !(certain >> i & 1)) undecided.push_back(index[i]);
   }
 }
 
 // The quadrant of distances (|ox|, |oy|), row by row: each pair once, for
-// its up to four pixels, the kernel over a whole row, then the stores in
-// each plane's order, then the list of what is not certain.
+// its up to four pixels, the kernel over a whole row, then each plane's row
+// copied from its runs of lanes, then the list of what is not certain.
 void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecided) {
-  const Columns c;
   std::uint16_t* const out = table.data();
   RingRow ring;
   RowEntries row;
   for (int ay = 0; ay <= 100; ++ay) {
     make_ring_row(ay, params, ring);
     row_entries(ring, row);
-    const unsigned below = static_cast<unsigned>(100 + ay) * kPlaneColumns;
-    const unsigned above = static_cast<unsigned>(100 - ay) * kPlaneColumns;
-    // Plane j holds the columns 4k + j: 160 + ax for ax = 4k + j (k from
-    // -40) and 160 - ax for ax = 160 - 4k - j, so each plane's row is filled
-    // in order. Columns run to 159 and rows to 99 only.
+    const int below = (100 + ay) * kPlaneColumns;
+    const int above = (100 - ay) * kPlaneColumns;
+    // Plane j holds the columns 4k + j: 160 - ax for ax = 160 - 4k - j,
+    // k = 0 to 39, then 160 + ax for ax = 4k + j. Columns run to 159 and
+    // rows to 99 only.
     for (int j = 0; j < kPlanes; ++j) {
+      const int right = kGroupStart[j];
+      const int left = kGroupStart[(kPlanes - j) % kPlanes] + (j == 0 ? 40 : 39);  // ax = 160 - j
       std::uint16_t* const plane = out + j * kPlaneEntries;
       if (ay <= 99) {
         std::uint16_t* const dst = plane + below;
-        for (int k = 0; k < 40; ++k) dst[k] = row.entry[2][160 - 4 * k - j];
-        for (int k = 0; k < 40; ++k) dst[40 + k] = row.entry[0][4 * k + j];
+        for (int k = 0; k < 40; ++k) dst[k] = row.entry[2][left - k];
+        for (int k = 0; k < 40; ++k) dst[40 + k] = row.entry[0][right + k];
       }
       if (ay >= 1) {
         std::uint16_t* const dst = plane + above;
-        for (int k = 0; k < 40; ++k) dst[k] = row.entry[3][160 - 4 * k - j];
-        for (int k = 0; k < 40; ++k) dst[40 + k] = row.entry[1][4 * k + j];
+        for (int k = 0; k < 40; ++k) dst[k] = row.entry[3][left - k];
+        for (int k = 0; k < 40; ++k) dst[40 + k] = row.entry[1][right + k];
       }
     }
-    for (int ax = 0; ax <= 160; ++ax) {
-      if (row.certain[ax] != 0xF || (ax == 0 && ay == 0)) list_undecided(c, ax, ay, row.certain[ax], undecided);
+    int all = 0xF;
+    for (int i = 0; i < kLanes; ++i) all &= row.certain[i];
+    if (all == 0xF && ay != 0) continue;
+    for (int i = 0; i < kLanes; ++i) {
+      const int ax = lane_distance(i);
+      if (row.certain[i] != 0xF || (ax == 0 && ay == 0)) list_undecided(ax, ay, row.certain[i], undecided);
     }
   }
 }

@@ -47,18 +47,18 @@ __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntrie
     const int inside = (nx >= 0) & (nx < kWidth) & (ny >= 0) & (ny < kHeight);
     return static_cast<std::uint16_t>(inside ? nx + kWidth * ny : kOffscreen);
   };
-  for (int ax = 0; ax <= 160; ++ax) {
-    const double h = ring.h[ax];
+  const double h = ring.h;
+  for (int i = 0; i < kLanes; ++i) {
     int sp = 0, sq = 0, sr = 0, ss = 0;
-    const std::int32_t fp = floor_of(ring.u[ax] - ring.v[ax], h, sp);
-    const std::int32_t fq = floor_of(ring.u[ax] + ring.v[ax], h, sq);
-    const std::int32_t fr = floor_of(ring.w[ax] + ring.z[ax], h, sr);
-    const std::int32_t fs = floor_of(ring.w[ax] - ring.z[ax], h, ss);
-    out.entry[0][ax] = entry(fp, fr);
-    out.entry[1][ax] = entry(fq, ~fs);
-    out.entry[2][ax] = entry(~fq, fs);
-    out.entry[3][ax] = entry(~fp, ~fr);
-    out.certain[ax] = (sp & sr) * 0x9 | (sq & ss) * 0x6;
+    const std::int32_t fp = floor_of(ring.u[i] - ring.v[i], h, sp);
+    const std::int32_t fq = floor_of(ring.u[i] + ring.v[i], h, sq);
+    const std::int32_t fr = floor_of(ring.w[i] + ring.z[i], h, sr);
+    const std::int32_t fs = floor_of(ring.w[i] - ring.z[i], h, ss);
+    out.entry[0][i] = entry(fp, fr);
+    out.entry[1][i] = entry(fq, ~fs);
+    out.entry[2][i] = entry(~fq, fs);
+    out.entry[3][i] = entry(~fp, ~fr);
+    out.certain[i] = (sp & sr) * 0x9 | (sq & ss) * 0x6;
   }
 }
 

@@ -10,22 +10,36 @@
 
 namespace swirl {
 
-// For the distances (ax, ay), ax = 0 to 160, of one quadrant row: the
-// products u = ax a, v = ay b, w = ay a and z = ax b of the rotation-and-scale
-// coefficients a and b, and h = 1/2 - e for the error bound e (rotation.cc).
+// The 161 distances ax = 0 to 160 of a quadrant row sit in lanes in the
+// order of the file's planes: 0, 4, ..., 160, then 1, 5, ..., 157, then
+// 2, ..., 158, then 3, ..., 159. Plane j's row is then a run of lanes for
+// the columns right of the centre (group j, ascending) and one for those
+// left of it (group (4 - j) mod 4, descending), copied as blocks.
+constexpr int kLanes = 161;
+constexpr int kGroupStart[kPlanes] = {0, 41, 81, 121};
+
+constexpr int lane_distance(int lane) {
+  int group = kPlanes - 1;
+  while (lane < kGroupStart[group]) --group;
+  return group + kPlanes * (lane - kGroupStart[group]);
+}
+
+// For the lanes of one quadrant row: the products u = ax a, v = ay b,
+// w = ay a and z = ax b of the rotation-and-scale coefficients a and b, and
+// h = 1/2 - e for an error bound e that holds for each of them (rotation.cc).
 struct RingRow {
-  double u[161];
-  double v[161];
-  double w[161];
-  double z[161];
-  double h[161];
+  double u[kLanes];
+  double v[kLanes];
+  double w[kLanes];
+  double z[kLanes];
+  double h;
 };
 
 // Entries in lanes 0 (+ax, +ay), 1 (+ax, -ay), 2 (-ax, +ay), 3 (-ax, -ay);
-// bit i of certain[ax] is set when lane i is decided.
+// bit i of certain[lane] is set when lane i is decided.
 struct RowEntries {
-  std::uint16_t entry[4][161];
-  int certain[161];
+  std::uint16_t entry[4][kLanes];
+  int certain[kLanes];
 };
 
 // Fills out from ring (rotation_entries.cc).
