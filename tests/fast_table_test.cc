@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <vector>
 
-#include "swirl/fast/stored_angle.h"
 #include "swirl/fast/fast_table.h"
+#include "swirl/fast/rotation.h"
+#include "swirl/fast/stored_angle.h"
 
 namespace swirl {
 namespace {
@@ -62,6 +64,39 @@ TEST(FastTable, ChosenPairsAgree) {
       {400.0, 1e300},
   };
   for (const Params& p : cases) expect_same(p);
+}
+
+// Every copy of the rotation tier's kernels that this processor runs gives
+// the portable copy's table and the same undecided entries, bit for bit;
+// the other tests hold the widest copy to the exact mapping.
+TEST(FastTable, EveryKernelCopyGivesThePortableTable) {
+  const Params cases[] = {
+      {400.0, 1.5}, {-7.25, -0.75}, {1e-3, 1.5}, {400.0, -188.0}, {kInf, -1e-16}, {-3.0, 2000000.0},
+      {400.0, 0x1p30 + 128.0}, {3.0, -65536.0 - 200.0}, {1.0, 1000.0}, {0.37, 31999.0},
+  };
+  const struct {
+    Vectors vectors;
+    const char* name;
+  } copies[] = {{Vectors::avx2, "AVX2"}, {Vectors::avx512, "AVX-512"}};
+  int compared = 0;
+  for (const auto& copy : copies) {
+    if (!supports(copy.vectors)) {
+      std::printf("the %s copy is not compared: this processor does not run it\n", copy.name);
+      continue;
+    }
+    ++compared;
+    for (const Params& p : cases) {
+      Table plain{};
+      Table wide{};
+      std::vector<int> plain_undecided;
+      std::vector<int> wide_undecided;
+      rotation_tier(p, plain, plain_undecided, Vectors::plain);
+      rotation_tier(p, wide, wide_undecided, copy.vectors);
+      EXPECT_EQ(wide_undecided, plain_undecided) << copy.name << std::hexfloat << " cang " << p.cang << " crad " << p.crad;
+      EXPECT_TRUE(same_outcome(p, {}, wide, {}, plain)) << copy.name;
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "this processor runs only the portable copy of the kernels";
 }
 
 TEST(FastTable, SlowClassesAgreeWithTheReference) {

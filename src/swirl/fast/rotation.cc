@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "numeric/sin_cos_small.h"
-#include "swirl/fast/cpu_features.h"
 #include "swirl/fast/rotation_entries.h"
 
 namespace swirl {
@@ -131,16 +130,18 @@ __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, Rin
   }
 }
 
-// The one body, inlined into a plain and an AVX2 copy.
+// The one body, inlined into each copy (cpu_features.h).
 void ring_row_plain(int ay, const Params& p, RingRow& row) { ring_row(ay, p, row); }
 
 #if defined(SWIRL_X86_KERNELS)
-__attribute__((target("avx2"))) void ring_row_avx2(int ay, const Params& p, RingRow& row) { ring_row(ay, p, row); }
+SWIRL_TARGET_AVX2 void ring_row_avx2(int ay, const Params& p, RingRow& row) { ring_row(ay, p, row); }
+SWIRL_TARGET_AVX512 void ring_row_avx512(int ay, const Params& p, RingRow& row) { ring_row(ay, p, row); }
 #endif
 
-void make_ring_row(int ay, const Params& p, RingRow& row) {
+void make_ring_row(int ay, const Params& p, RingRow& row, Vectors vectors) {
 #if defined(SWIRL_X86_KERNELS)
-  if (has_avx2()) return ring_row_avx2(ay, p, row);
+  if (vectors == Vectors::avx512) return ring_row_avx512(ay, p, row);
+  if (vectors == Vectors::avx2) return ring_row_avx2(ay, p, row);
 #endif
   ring_row_plain(ay, p, row);
 }
@@ -177,13 +178,13 @@ void list_undecided(int ax, int ay, int certain, std::vector<int>& undecided) {
 // The quadrant of distances (|ox|, |oy|), row by row: each pair once, for
 // its up to four pixels, the kernel over a whole row, then each plane's row
 // copied from its runs of lanes, then the list of what is not certain.
-void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecided) {
+void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecided, Vectors vectors) {
   std::uint16_t* const out = table.data();
   RingRow ring;
   RowEntries row;
   for (int ay = 0; ay <= 100; ++ay) {
-    make_ring_row(ay, params, ring);
-    row_entries(ring, row);
+    make_ring_row(ay, params, ring, vectors);
+    row_entries(ring, row, vectors);
     const int below = (100 + ay) * kPlaneColumns;
     const int above = (100 - ay) * kPlaneColumns;
     // Plane j holds the columns 4k + j: 160 - ax for ax = 160 - 4k - j,
@@ -216,8 +217,8 @@ void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecid
 
 }  // namespace
 
-void rotation_tier(const Params& params, Table& table, std::vector<int>& undecided) {
-  quadrant_rows(params, table, undecided);
+void rotation_tier(const Params& params, Table& table, std::vector<int>& undecided, Vectors vectors) {
+  quadrant_rows(params, table, undecided, vectors);
 }
 
 }  // namespace swirl

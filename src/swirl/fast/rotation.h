@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "swirl/fast/cpu_features.h"
 #include "swirl/table.h"
 
 namespace swirl {
@@ -14,6 +15,9 @@ bool rotation_tier_applies(const Params& p);
 
 // Writes every entry the rotation tier decides and lists the indices of the
 // others (whose slots hold guesses) in undecided, pair of distances by pair.
-void rotation_tier(const Params& params, Table& table, std::vector<int>& undecided);
+// vectors picks the copy of the kernels, one the processor supports; all
+// give the same table.
+void rotation_tier(const Params& params, Table& table, std::vector<int>& undecided,
+                   Vectors vectors = widest_vectors());
 
 }  // namespace swirl

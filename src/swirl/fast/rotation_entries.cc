@@ -27,7 +27,7 @@ namespace swirl {
 // off-screen is data, not a predictable path.
 namespace {
 
-// The kernel's one body, inlined into a plain and an AVX2 copy.
+// The kernel's one body, inlined into each copy (cpu_features.h).
 __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntries& out) {
   // The floor of t and whether t is certain.
   const auto floor_of = [](double t, double h, int& sure) {
@@ -65,14 +65,16 @@ __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntrie
 void kernel_plain(const RingRow& ring, RowEntries& out) { kernel(ring, out); }
 
 #if defined(SWIRL_X86_KERNELS)
-__attribute__((target("avx2"))) void kernel_avx2(const RingRow& ring, RowEntries& out) { kernel(ring, out); }
+SWIRL_TARGET_AVX2 void kernel_avx2(const RingRow& ring, RowEntries& out) { kernel(ring, out); }
+SWIRL_TARGET_AVX512 void kernel_avx512(const RingRow& ring, RowEntries& out) { kernel(ring, out); }
 #endif
 
 }  // namespace
 
-void row_entries(const RingRow& ring, RowEntries& out) {
+void row_entries(const RingRow& ring, RowEntries& out, Vectors vectors) {
 #if defined(SWIRL_X86_KERNELS)
-  if (has_avx2()) return kernel_avx2(ring, out);
+  if (vectors == Vectors::avx512) return kernel_avx512(ring, out);
+  if (vectors == Vectors::avx2) return kernel_avx2(ring, out);
 #endif
   kernel_plain(ring, out);
 }

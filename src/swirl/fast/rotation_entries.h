@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "swirl/fast/cpu_features.h"
 #include "swirl/geometry.h"
 
 namespace swirl {
@@ -42,7 +43,8 @@ struct RowEntries {
   int certain[kLanes];
 };
 
-// Fills out from ring (rotation_entries.cc).
-void row_entries(const RingRow& ring, RowEntries& out);
+// Fills out from ring (rotation_entries.cc) with the given copy of the
+// kernel, which the processor must support.
+void row_entries(const RingRow& ring, RowEntries& out, Vectors vectors);
 
 }  // namespace swirl
