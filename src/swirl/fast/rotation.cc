@@ -113,7 +113,9 @@ __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, Rin
     a[i] = k[i] * cs;
     b[i] = k[i] * sn;
   }
-  for (int i = 0; i < kLanes; ++i) {
+  // No |q| exceeds q_max, as no |rad| exceeds rad_max, rounding being
+  // monotonic: mostly the row needs no second look.
+  for (int i = 0; !(q_max <= 1.0) && i < kLanes; ++i) {
     if (!(std::fabs(q[i]) <= 1.0)) {
       // An infinite q has an infinite bound: the row is left undecided,
       // and finite coefficients keep the coordinates finite meanwhile.
