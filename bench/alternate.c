@@ -3,6 +3,11 @@
  * ratios B/A. Pairing each B with the A just before it cancels most of the
  * drift of a shared, noisy machine.
  *
+ * Each program is first copied into its scratch directory and run from
+ * there, so that both are read from page-cache pages written the same way:
+ * on the machine these figures come from, a program as the linker wrote it
+ * ran up to 10 % slower than a copy of itself, enough to tilt a ratio.
+ *
  *   alternate ROUNDS DIR_A DIR_B COMMAND_A -- COMMAND_B
  */
 #include <fcntl.h>
@@ -36,6 +41,23 @@ static double run(char **argv, const char *dir) {
   return (double)(b.tv_sec - a.tv_sec) * 1e3 + (double)(b.tv_nsec - a.tv_nsec) / 1e6;
 }
 
+/* Copies the program at path to dir/name, executable, and returns the copy's
+ * path. */
+static char *fresh_copy(const char *path, const char *dir, const char *name) {
+  static char buf[1 << 16];
+  size_t len = strlen(dir) + strlen(name) + 2;
+  char *copy = malloc(len);
+  snprintf(copy, len, "%s/%s", dir, name);
+  int in = open(path, O_RDONLY), out = open(copy, O_WRONLY | O_CREAT | O_TRUNC, 0755);
+  if (in < 0 || out < 0) { perror(path); exit(1); }
+  for (ssize_t n; (n = read(in, buf, sizeof buf)) != 0;) {
+    if (n < 0 || write(out, buf, (size_t)n) != n) { perror(copy); exit(1); }
+  }
+  if (close(out) != 0) { perror(copy); exit(1); }
+  close(in);
+  return copy;
+}
+
 static int by_value(const void *x, const void *y) {
   const double a = *(const double *)x, b = *(const double *)y;
   return (a > b) - (a < b);
@@ -54,6 +76,8 @@ int main(int argc, char **argv) {
     if (strcmp(argv[i], "--") == 0) { argv[i] = NULL; cmd_b = argv + i + 1; }
   }
   if (rounds < 1 || cmd_b == NULL || cmd_b[0] == NULL) return 2;
+  cmd_a[0] = fresh_copy(cmd_a[0], dir_a, ".program");
+  cmd_b[0] = fresh_copy(cmd_b[0], dir_b, ".program");
 
   double *ta = calloc((size_t)rounds, sizeof *ta), *tb = calloc((size_t)rounds, sizeof *tb);
   double *ratio = calloc((size_t)rounds, sizeof *ratio);

@@ -2,8 +2,9 @@
 # Whole-run timing of swirlgen for each class of parameters, side by side
 # with the durable floor: a program that only writes the same 128,000 bytes
 # to a new file, syncs it and renames it over vorl.dat (what any safe
-# writer of the table must do). Runs alternate A B A B; each figure is the
-# median of the paired ratios swirlgen / floor, quartiles in brackets.
+# writer of the table must do), linked statically as swirlgen is. Runs
+# alternate A B A B; each figure is the median of the paired ratios
+# swirlgen / floor, quartiles in brackets.
 #
 #   bench/classes.sh [ROUNDS] [SWIRLGEN]      (defaults: 200, build/swirlgen)
 set -euo pipefail
@@ -22,7 +23,7 @@ for pair in "${pairs[@]}"; do
   mkdir -p "$work/a" "$work/b"
   (cd "$work/a" && "$swirlgen" ${args[@]+"${args[@]}"} >/dev/null)
   # The floor writes exactly the bytes swirlgen wrote for these parameters.
-  "$here/make_floor.sh" "$work/a/vorl.dat" "$work/floor"
+  "$here/make_floor.sh" "$work/a/vorl.dat" "$work/floor" static
   printf '%-28s ' "swirlgen ${pair:-(defaults)}:"
   "$work/alternate" "$rounds" "$work/a" "$work/b" "$work/floor" -- "$swirlgen" ${args[@]+"${args[@]}"} | tr -s "\n " " "; echo
 done

@@ -3,8 +3,9 @@
 # and crad (every size and sign, the infinities, the offsets up to the
 # 64-bit limit), then random pairs from a seed, each run once and timed;
 # the ten slowest complete runs are then set beside the durable floor for
-# their own table (bench/make_floor.sh), runs alternating floor, swirlgen,
-# floor, ..., and their median paired ratio printed with its quartiles.
+# their own table (bench/make_floor.sh, linked statically as swirlgen is),
+# runs alternating floor, swirlgen, floor, ..., and their median paired
+# ratio printed with its quartiles.
 # Runs that end with an arithmetic fault (status 3) write no table and are
 # listed apart.
 #
@@ -52,7 +53,7 @@ awk '$2 == 0' "$work/times" | sort -rn | head -10 >"$work/slowest"
 while read -r ms status cang crad; do
   mkdir -p "$work/a" "$work/b"
   (cd "$work/a" && "$swirlgen" "$cang" "$crad" >/dev/null)
-  "$here/make_floor.sh" "$work/a/vorl.dat" "$work/floor"
+  "$here/make_floor.sh" "$work/a/vorl.dat" "$work/floor" static
   printf '  %-26s once %7.2f ms:' "$cang $crad" "$ms"
   "$work/alternate" "$rounds" "$work/a" "$work/b" "$work/floor" -- "$swirlgen" "$cang" "$crad" | tr -s "\n " " "
   echo

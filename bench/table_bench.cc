@@ -43,6 +43,9 @@ BENCHMARK_CAPTURE(BM_Fast, tie_4_79e17_0, Params{4.7908143109470272e+17, 0.0})->
 BENCHMARK_CAPTURE(BM_Fast, huge_angles_1e_16_3, Params{1e-16, 3.0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, strong_twist_0_01_140000, Params{0.01, 140000.0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, big_offset_400_2000000, Params{400.0, 2000000.0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, huge_offset_0_5_1e12, Params{0.5, 1e12})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, huge_offset_m400_1e17, Params{-400.0, 1e17})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, huge_offset_4_79e17_9e18, Params{4.79e17, 9e18})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
