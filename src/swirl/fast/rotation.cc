@@ -214,6 +214,10 @@ void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecid
       const int ax = lane_distance(i);
       if (row.certain[i] != 0xF || (ax == 0 && ay == 0)) list_undecided(ax, ay, row.certain[i], undecided);
     }
+    // A first row that leaves much undecided (a twist too small to move
+    // any source off the integers, say) leaves as much in every row: room
+    // for all at once spares the list its growing copies.
+    if (ay == 0 && undecided.size() > 64) undecided.reserve(kEntries);
   }
 }
 
