@@ -124,6 +124,10 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
       store(sqrt_ext(static_cast<double>(ax * ax + ay * ay)) + Ext(params.crad), rad);
       const Ext q = Ext(rad) / Ext(params.cang);
       const bool usable = std::fabs(rad) <= kMaxRad;
+      // The correctly rounded directions theta and pi - theta; the other
+      // two pixels' are their negations, as rounding is symmetric.
+      const Ext right = rounded_direction(direction(ay, ax));
+      const Ext left = ax == 0 ? right : rounded_direction(direction(ay, -ax));
       // The pixels (160 +- ax, 100 +- ay) on the picture, each once, each
       // beside its mirror image in the row axis, and their angles as the
       // mapping stores them.
@@ -139,7 +143,8 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
           undecided.push_back(at);
           continue;
         }
-        if (store(rounded_direction(direction(oy, ox)) + q, ang[count]) != Fault::none) {
+        const Ext a = i & 2 ? left : right;
+        if (store((i & 1 ? -a : a) + q, ang[count]) != Fault::none) {
           // The run ends at an overflow: every entry to the exact mapping,
           // which meets the first in file order at once.
           undecided.resize(kEntries);
