@@ -112,17 +112,23 @@ bool huge_offset_tier_applies(const Params& p) {
 void huge_offset_tier(const Params& params, Table& table, std::vector<int>& undecided) {
   PairValues values;
   for (int ay = 0; ay <= 100; ++ay) {
+    // As the mapping: the root stays extended until crad is added; the
+    // quotient of the stored rad is kept extended (cang is not 0, rad is
+    // finite, so it is no fault). A row's at once, so that their long
+    // latencies overlap.
+    double rads[161];
+    Ext qs[161];
+    for (int ax = 0; ax <= 160; ++ax) {
+      store(sqrt_ext(static_cast<double>(ax * ax + ay * ay)) + Ext(params.crad), rads[ax]);
+      qs[ax] = Ext(rads[ax]) / Ext(params.cang);
+    }
     for (int ax = 0; ax <= 160; ++ax) {
       if (ax == 0 && ay == 0) {
         undecided.push_back(entry_index(kCentreColumn, kCentreRow));
         continue;
       }
-      // As the mapping: the root stays extended until crad is added; the
-      // quotient of the stored rad is kept extended (cang is not 0, rad is
-      // finite, so it is no fault).
-      double rad = 0.0;
-      store(sqrt_ext(static_cast<double>(ax * ax + ay * ay)) + Ext(params.crad), rad);
-      const Ext q = Ext(rad) / Ext(params.cang);
+      const double rad = rads[ax];
+      const Ext q = qs[ax];
       const bool usable = std::fabs(rad) <= kMaxRad;
       // The correctly rounded directions theta and pi - theta; the other
       // two pixels' are their negations, as rounding is symmetric.
