@@ -12,6 +12,7 @@
 
 #include "numeric/sin_cos_128.h"
 #include "numeric/sin_steps.h"
+#include "swirl/geometry.h"
 #include "swirl/sin_cos_quick.h"
 
 #ifdef SWIRL_HAVE_MPFR
@@ -84,6 +85,19 @@ struct Tally {
   return ::testing::AssertionFailure() << (sine ? "sin" : "cos") << " is off by 2^" << mpfr_get_exp(diff.get()) - 1;
 }
 
+// The rough cosine within 2^-51 of MPFR's (at 300 bits) cos a.
+::testing::AssertionResult within_rough_bound(double a, mpfr_ptr arg) {
+  QuickReduced r;
+  quick_reduce(&a, &r, 1);
+  Mp f(300), diff(300);
+  mpfr_cos(f.get(), arg, MPFR_RNDN);
+  mpfr_set_d(diff.get(), rough_cos(r), MPFR_RNDN);  // exact
+  mpfr_sub(diff.get(), diff.get(), f.get(), MPFR_RNDN);
+  mpfr_abs(diff.get(), diff.get(), MPFR_RNDN);
+  if (mpfr_cmp_ui_2exp(diff.get(), 1, -51) <= 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "rough cos is off by 2^" << mpfr_get_exp(diff.get()) - 1;
+}
+
 // Every value the 128-bit evaluation calls known is MPFR's 64-bit
 // rounding, and the quick one is within its bound.
 void check(double a, Tally& tally) {
@@ -92,6 +106,7 @@ void check(double a, Tally& tally) {
   const QuickSinCos quick(a);
   EXPECT_TRUE(within_quick_bound(quick.sin, arg.get(), true)) << std::hexfloat << a;
   EXPECT_TRUE(within_quick_bound(quick.cos, arg.get(), false)) << std::hexfloat << a;
+  EXPECT_TRUE(within_rough_bound(a, arg.get())) << std::hexfloat << a;
   const SinCos64 v(a);
   tally.values += 2;
   Ext value{};
@@ -159,6 +174,58 @@ TEST(SinCos128, KnownValuesAreCorrectlyRounded) {
   }
   // It is of use only if it decides nearly all of them.
   EXPECT_GE(tally.known, tally.values - 40) << tally.values - tally.known << " values not known";
+}
+
+// The mapping's source column for an angle and a rad, from MPFR: v the
+// 64-bit rounding of cos a, X = RN64(RN64(v rad) + 160), truncated, its low
+// 16 bits as a signed number.
+int mpfr_column(double a, double rad) {
+  Mp v, x, r(53);
+  mpfr_set_d(r.get(), a, MPFR_RNDN);
+  mpfr_cos(v.get(), r.get(), MPFR_RNDN);
+  mpfr_set_d(r.get(), rad, MPFR_RNDN);
+  mpfr_mul(x.get(), v.get(), r.get(), MPFR_RNDN);
+  mpfr_add_ui(x.get(), x.get(), 160, MPFR_RNDN);
+  const auto t = static_cast<std::uint64_t>(mpfr_get_sj(x.get(), MPFR_RNDZ));
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(t & 0xFFFF));
+}
+
+// What the rough cosine shows off the picture is off it, by MPFR's
+// reckoning, for offsets from 2^30 to 2^62 and angles of every size, the
+// ones whose column lands on or beside the picture among them; and it
+// settles nearly all where the offset is not near the top.
+TEST(SinCos128, RoughCosineShowsOffThePictureOnlyWhatIsOff) {
+  std::mt19937_64 rng(22);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int near = 0, plain = 0, plain_settled = 0;
+  for (int i = 0; i < 30000; ++i) {
+    const double rad = (rng() & 1 ? 1.0 : -1.0) * std::exp2(30.0 + 32.0 * unit(rng));  // 2^30 to 2^62
+    double a = (rng() & 1 ? 1.0 : -1.0) * std::exp2(-40.0 + 110.0 * unit(rng));
+    const bool aimed = i % 3 == 0;
+    if (aimed) {
+      // An angle whose cosine puts the column at or beside the picture:
+      // cos a near (t - 160) / rad for a column t from -40 to 360, moved
+      // by whole turns of 2^16 columns now and then.
+      const double t = -40.0 + 400.0 * unit(rng) + 65536.0 * static_cast<double>(rng() % 5);
+      a = std::acos(std::fmin(1.0, std::fabs((t - 160.0) / rad))) +
+          2.0 * 3.141592653589793 * static_cast<double>(rng() % 1000);
+    }
+    QuickReduced r;
+    quick_reduce(&a, &r, 1);
+    const bool off = surely_offscreen(rough_cos(r), rad, 160.0, kWidth - 1);
+    const int column = mpfr_column(a, rad);
+    near += column >= -40 && column < kWidth + 40;
+    if (off) {
+      ASSERT_TRUE(column < 0 || column >= kWidth) << std::hexfloat << "a " << a << " rad " << rad << ": column " << column;
+    }
+    if (!aimed && std::fabs(rad) < 0x1p50) {
+      ++plain;
+      plain_settled += off;
+    }
+  }
+  EXPECT_GT(near, 3000) << "too few columns near the picture to test the edges";
+  // Of use only if it settles nearly every column of a random angle.
+  EXPECT_GT(plain_settled, plain * 97 / 100) << plain_settled << " of " << plain;
 }
 
 // Angles whose sine or cosine lies within 2^-17 of its unit in the last

@@ -93,21 +93,31 @@ inline Fixed sin_step(int k) { return kSinSteps[2 * k]; }
 
 }  // namespace quick_fixed
 
-// sin and cos of n angles (n at most kQuickBatch) stage by stage, so that
-// their long chains of dependent products run side by side.
+// The reduction of an angle a (below): |a| = (4 n + j) pi/2 + k pi/256 + d
+// for some whole n, with d = +-dfix 2^-62 within 3.6 U of the true rest
+// (|d| <= pi/512 + 4 U); tiny where |a| < 2^-34, when the rest is not made.
+struct QuickReduced {
+  int j = 0;
+  int k = 0;
+  bool d_negative = false;
+  bool tiny = false;
+  quick_fixed::Fixed dfix = 0;
+};
+
+// The evaluation runs stage by stage over n angles (n at most kQuickBatch),
+// so that their long chains of dependent products run side by side.
 inline constexpr int kQuickBatch = 4;
 
-inline void quick_sin_cos(const double* a, QuickSinCos* out, int n) {
+inline void quick_reduce(const double* a, QuickReduced* r, int n) {
   using namespace quick_fixed;
   std::uint64_t m[kQuickBatch], p[kQuickBatch][3];
   int e[kQuickBatch];
-  bool tiny[kQuickBatch];
   for (int i = 0; i < n; ++i) {
     // sin a and cos a lie within a^2/2 < 2^-69 of a and 1 for |a| < 2^-34;
     // a cut to a multiple of U errs by under 1 U. Such a lane computes
     // with 1 in its place, and is overwritten at the end.
-    tiny[i] = std::fabs(a[i]) < 0x1p-34;
-    const double abs_a = tiny[i] ? 1.0 : std::fabs(a[i]);
+    r[i].tiny = std::fabs(a[i]) < 0x1p-34;
+    const double abs_a = r[i].tiny ? 1.0 : std::fabs(a[i]);
     std::uint64_t bits = 0;
     std::memcpy(&bits, &abs_a, sizeof bits);
     const int biased = static_cast<int>(bits >> 52);  // normal: |a| >= 2^-34
@@ -129,18 +139,15 @@ inline void quick_sin_cos(const double* a, QuickSinCos* out, int n) {
       carry = static_cast<std::uint64_t>(v >> 64);
     }
   }
-  int j[kQuickBatch], k[kQuickBatch];
-  bool d_negative[kQuickBatch];
-  Fixed d[kQuickBatch];
   for (int i = 0; i < n; ++i) {
-    j[i] = static_cast<int>(p[i][2] >> 61 & 3);
+    r[i].j = static_cast<int>(p[i][2] >> 61 & 3);
     const std::uint64_t f2 = p[i][2] & ((std::uint64_t{1} << 61) - 1);  // f's bits 128 to 188
-    k[i] = static_cast<int>((f2 >> 54) + (f2 >> 53 & 1));               // bits 182 to 188, rounded by bit 181
+    r[i].k = static_cast<int>((f2 >> 54) + (f2 >> 53 & 1));             // bits 182 to 188, rounded by bit 181
     std::uint64_t g[3] = {p[i][0], p[i][1],
                           static_cast<std::uint64_t>(static_cast<std::int64_t>(f2) -
-                                                     (static_cast<std::int64_t>(k[i]) << 54))};
-    d_negative[i] = static_cast<std::int64_t>(g[2]) < 0;
-    if (d_negative[i]) {
+                                                     (static_cast<std::int64_t>(r[i].k) << 54))};
+    r[i].d_negative = static_cast<std::int64_t>(g[2]) < 0;
+    if (r[i].d_negative) {
       std::uint64_t c = 1;
       for (std::uint64_t& limb : g) {
         const u128 s = u128{~limb} + c;
@@ -148,35 +155,118 @@ inline void quick_sin_cos(const double* a, QuickSinCos* out, int n) {
         c = static_cast<std::uint64_t>(s >> 64);
       }
     }
-    d[i] = mul(g[2] << 1 | g[1] >> 63, kHalfPi);  // |G| 2^-189 in units of 2^-62, times pi/2
+    r[i].dfix = mul(g[2] << 1 | g[1] >> 63, kHalfPi);  // |G| 2^-189 in units of 2^-62, times pi/2
   }
+}
+
+// sin and cos of the n angles a from their reductions.
+inline void quick_finish(const double* a, const QuickReduced* r, QuickSinCos* out, int n) {
+  using namespace quick_fixed;
   // The series, as in sin_cos_128.cc through z^3 (cos) and d z^3 (sin):
   // the first terms left out, z^4/8! and d z^4/9!, are below 2^-12 U.
   static constexpr Fixed kF2 = inverse_factorial(2), kF3 = inverse_factorial(3), kF4 = inverse_factorial(4),
                          kF5 = inverse_factorial(5), kF6 = inverse_factorial(6), kF7 = inverse_factorial(7);
   Fixed cos_d[kQuickBatch], sin_d[kQuickBatch];
   for (int i = 0; i < n; ++i) {
-    const Fixed z = mul(d[i], d[i]);
+    const Fixed d = r[i].dfix;
+    const Fixed z = mul(d, d);
     cos_d[i] = kOne - mul(z, kF2 - mul(z, kF4 - mul(z, kF6)));
-    sin_d[i] = d[i] - mul(d[i], mul(z, kF3 - mul(z, kF5 - mul(z, kF7))));
+    sin_d[i] = d - mul(d, mul(z, kF3 - mul(z, kF5 - mul(z, kF7))));
   }
   for (int i = 0; i < n; ++i) {
-    const Fixed s0 = sin_step(k[i]);
-    const Fixed c0 = sin_step(128 - k[i]);
+    const int j = r[i].j;
+    const Fixed s0 = sin_step(r[i].k);
+    const Fixed c0 = sin_step(128 - r[i].k);
     const auto sc = static_cast<std::int64_t>(mul(s0, cos_d[i]));
     const auto cs = static_cast<std::int64_t>(mul(c0, sin_d[i]));
     const auto cc = static_cast<std::int64_t>(mul(c0, cos_d[i]));
     const auto ss = static_cast<std::int64_t>(mul(s0, sin_d[i]));
-    const std::int64_t sin_r = d_negative[i] ? sc - cs : sc + cs;
-    const std::int64_t cos_r = d_negative[i] ? cc + ss : cc - ss;
-    const std::int64_t sin_abs = j[i] == 0 ? sin_r : j[i] == 1 ? cos_r : j[i] == 2 ? -sin_r : -cos_r;
-    out[i].cos = j[i] == 0 ? cos_r : j[i] == 1 ? -sin_r : j[i] == 2 ? -cos_r : sin_r;
+    const std::int64_t sin_r = r[i].d_negative ? sc - cs : sc + cs;
+    const std::int64_t cos_r = r[i].d_negative ? cc + ss : cc - ss;
+    const std::int64_t sin_abs = j == 0 ? sin_r : j == 1 ? cos_r : j == 2 ? -sin_r : -cos_r;
+    out[i].cos = j == 0 ? cos_r : j == 1 ? -sin_r : j == 2 ? -cos_r : sin_r;
     out[i].sin = a[i] < 0 ? -sin_abs : sin_abs;
-    if (tiny[i]) {
+    if (r[i].tiny) {
       out[i].sin = static_cast<std::int64_t>(a[i] * 0x1p62);
       out[i].cos = kOne;
     }
   }
+}
+
+inline void quick_sin_cos(const double* a, QuickSinCos* out, int n) {
+  QuickReduced r[kQuickBatch];
+  quick_reduce(a, r, n);
+  quick_finish(a, r, out, n);
+}
+
+// cos a in double precision from its reduction r, within 2^-51 of the
+// true value: a first look that the quick evaluation need not follow where
+// it settles a coordinate (surely_offscreen below). With the rest
+// delta = +-dfix 2^-62 (dfix < 2^55: converted within 2^-53 |delta| <=
+// 2^-60.3 of itself, so within 8 U + 2^-60.3 < 2^-58.5 of the true rest
+// d, |d| < 2^-7.3, taking the reduction's 3.6 U twice over), and c0, s0 =
+// cos, sin (k pi/256) as doubles (floor(x 2^62) converted: within 2^-62 +
+// 2^-54 < 2^-53.9):
+//  - C = 1 - z (1/2 - z (1/24 - z/720)), z = delta^2, lies within 2^-53.99
+//    of cos d: the terms left out are below d^8/8! < 2^-73, the roundings
+//    of the inner terms (all below 2^-14.6) below 2^-66, the last
+//    subtraction's below 2^-54, and delta's error moves it by at most
+//    2^-58.5 |d| < 2^-65;
+//  - S = delta - delta (z (1/6 - z/120)) lies within 2^-58 of sin d: the
+//    term left out is below d^7/7! < 2^-63.4, the last subtraction's
+//    rounding below 2^-60.3, delta's error 2^-58.5;
+//  - cos(k pi/256 + d) = c0 cos d - s0 sin d and sin(k pi/256 + d) =
+//    s0 cos d + c0 sin d are then formed within 2^-53.9 + 2^-53.99 (the
+//    larger product's inputs) + 2^-54 (its rounding) + 2^-57.9 (the smaller
+//    product) + 2^-60.3 (its rounding) + 2^-54 (the sum) < 2^-51.9;
+// and the quarter turn j picks one of them, with its sign, exactly. A tiny
+// angle (|a| < 2^-34) has cos a within a^2/2 < 2^-69 of 1.
+inline double rough_cos(const QuickReduced& r) {
+  using namespace quick_fixed;
+  if (r.tiny) return 1.0;
+  const double delta = (r.d_negative ? -1.0 : 1.0) * static_cast<double>(r.dfix) * 0x1p-62;
+  const double z = delta * delta;
+  const double c = 1.0 - z * (0.5 - z * (1.0 / 24.0 - z * (1.0 / 720.0)));
+  const double s = delta - delta * (z * (1.0 / 6.0 - z * (1.0 / 120.0)));
+  const double s0 = static_cast<double>(sin_step(r.k)) * 0x1p-62;
+  const double c0 = static_cast<double>(sin_step(128 - r.k)) * 0x1p-62;
+  const double cos_r = c0 * c - s0 * s;
+  const double sin_r = s0 * c + c0 * s;
+  return r.j == 0 ? cos_r : r.j == 1 ? -sin_r : r.j == 2 ? -cos_r : sin_r;
+}
+
+// Whether a value within 2^-50 of cos a (rough_cos, twice over) shows the
+// mapping's coordinate trunc(RN64(RN64(v rad) + centre)), low 16 bits, off
+// the picture (0 to last) for v the 64-bit rounding of cos a, for
+// 2^30 <= |rad| <= 2^63 - 2^12. With X = RN53(RN53(c rad) + centre) from
+// c = approx, the mapping's X_m lies within 2^-64 (2 |rad| + |X_m|) of
+// rad cos a + centre (as for quick_coordinate), so within
+// |rad| (2^-50 + 2^-53 + 2^-53 + 3 2^-64) + 161 (2^-53 + 2^-64), below
+// 2^-49.67 |rad| + 2^-45.6, of X. The ends X -+ E, E = 2^-48 |rad| + 2, as
+// computed (each rounding at most 2^-53 of a value below 2^64) still lie
+// outside that: beyond 2^-48.1 |rad| + 1.9. So trunc X_m lies between the
+// truncations of the ends, and where the ends have one sign these are whole
+// numbers below 2^64 in size, converted exactly; it is off the picture where
+// every whole number between them is, read modulo 2^16, past last.
+inline bool surely_offscreen(double approx, double rad, double centre, int last) {
+  const double x = approx * rad + centre;
+  const double e = std::fabs(rad) * 0x1p-48 + 2.0;
+  const double lo = x - e;
+  const double hi = x + e;
+  std::uint64_t from = 0;
+  std::uint64_t width = 0;
+  if (lo > 0.0) {
+    from = static_cast<std::uint64_t>(lo);
+    width = static_cast<std::uint64_t>(hi) - from;
+  } else if (hi < 0.0) {
+    const auto far = static_cast<std::uint64_t>(-lo);  // the most negative, -far
+    from = 0 - far;
+    width = far - static_cast<std::uint64_t>(-hi);
+  } else {
+    return false;
+  }
+  const std::uint64_t u = from & 0xFFFF;
+  return width <= 0xFFFF && u > static_cast<std::uint64_t>(last) && u + width <= 0xFFFF;
 }
 
 inline QuickSinCos::QuickSinCos(double a) { quick_sin_cos(&a, this, 1); }

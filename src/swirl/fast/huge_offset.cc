@@ -49,58 +49,87 @@ bool settled(const QuickSinCos& v, double rad, std::uint16_t& entry) {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The sin and cos of the up to four angles of a pair's pixels, evaluated
-// side by side. Pixels often share their angle where q is huge, and the
-// mirror images (ox, +-oy) have opposite angles where q is nothing beside
-// the direction: cos(-a) = cos a and sin(-a) = -sin a, as the quick
-// evaluation computes them too (from |a|); such an angle is taken from the
-// one before it, or from the last of the pair before.
+// The sin and cos of the up to four angles of a pair's pixels. Pixels often
+// share their angle where q is huge, and the mirror images (ox, +-oy) have
+// opposite angles where q is nothing beside the direction: cos(-a) = cos a
+// and sin(-a) = -sin a, as the quick evaluation computes them too (from
+// |a|); such an angle is taken from the one before it, or from the last of
+// the pair before. The distinct angles are reduced side by side and given
+// their rough cosine; the quick evaluation is finished only for the pixels
+// whose column that leaves open, or at once for all where the rough cosine
+// is not asked for.
 class PairValues {
  public:
-  void evaluate(const double* ang, int count, QuickSinCos* value) {
-    int from[kQuickBatch];  // the slot it copies, -1 for the last pair's, or kQuickBatch to evaluate
-    bool negate[kQuickBatch];
+  void reduce(const double* ang, int count, bool with_rough) {
     double todo[kQuickBatch];
-    int slot_of[kQuickBatch];
     int n = 0;
     for (int c = 0; c < count; ++c) {
-      from[c] = kQuickBatch;
-      negate[c] = false;
-      const double before = c == 0 ? last_ang_ : ang[c - 1];
-      if (c > 0 || has_last_) {
-        if (same_bits(ang[c], before)) {
-          from[c] = c - 1;
-        } else if (same_bits(-ang[c], before)) {
-          from[c] = c - 1;
-          negate[c] = true;
-        }
-      }
-      if (from[c] == kQuickBatch) {
-        slot_of[c] = n;
-        todo[n++] = ang[c];
-      }
-    }
-    QuickSinCos done[kQuickBatch];
-    quick_sin_cos(todo, done, n);
-    for (int c = 0; c < count; ++c) {
-      if (from[c] == kQuickBatch) {
-        value[c] = done[slot_of[c]];
+      const bool after_last = c == 0 && has_last_;
+      const double before = c == 0 ? last_.ang : ang[c - 1];
+      if ((c > 0 || after_last) && (same_bits(ang[c], before) || same_bits(-ang[c], before))) {
+        // The same angle as the one before, or its negation: the one before
+        // is the last slot's own angle, or pixel c - 1's, which is its
+        // slot's negated where negated_ says so.
+        const bool flips = !same_bits(ang[c], before);
+        slot_[c] = c == 0 ? kLast : slot_[c - 1];
+        negated_[c] = c == 0 ? flips : negated_[c - 1] != flips;
         continue;
       }
-      value[c] = from[c] < 0 ? last_ : value[from[c]];
-      if (negate[c]) value[c].sin = -value[c].sin;
+      slot_[c] = n;
+      negated_[c] = false;
+      todo[n++] = ang[c];
+    }
+    QuickReduced reduced[kQuickBatch];
+    quick_reduce(todo, reduced, n);
+    // Without the rough cosine every slot is finished at once.
+    QuickSinCos value[kQuickBatch];
+    if (!with_rough) quick_finish(todo, reduced, value, n);
+    for (int i = 0; i < n; ++i) {
+      slots_[i].ang = todo[i];
+      slots_[i].reduced = reduced[i];
+      slots_[i].rough = with_rough ? rough_cos(reduced[i]) : 1.0;
+      slots_[i].finished = !with_rough;
+      slots_[i].value = value[i];
     }
     if (count > 0) {
-      last_ang_ = ang[count - 1];
-      last_ = value[count - 1];
+      // The last pixel's slot stays for the next pair.
+      last_ = slot(count - 1);
       has_last_ = true;
     }
   }
 
+  // Within 2^-51 of cos of pixel c's angle, where reduce was asked for it.
+  double rough(int c) const { return slot(c).rough; }
+
+  // The quick sin and cos of pixel c's angle, finished on first need.
+  QuickSinCos value(int c) {
+    Slot& s = slot(c);
+    if (!s.finished) {
+      quick_finish(&s.ang, &s.reduced, &s.value, 1);
+      s.finished = true;
+    }
+    QuickSinCos v = s.value;
+    if (negated_[c]) v.sin = -v.sin;
+    return v;
+  }
+
  private:
+  static constexpr int kLast = -1;
+  struct Slot {
+    double ang = 0.0;
+    QuickReduced reduced;
+    double rough = 1.0;
+    bool finished = false;
+    QuickSinCos value;
+  };
+  Slot& slot(int c) { return slot_[c] == kLast ? last_ : slots_[slot_[c]]; }
+  const Slot& slot(int c) const { return slot_[c] == kLast ? last_ : slots_[slot_[c]]; }
+
+  Slot slots_[kQuickBatch];
+  int slot_[kQuickBatch] = {};
+  bool negated_[kQuickBatch] = {};
   bool has_last_ = false;
-  double last_ang_ = 0.0;
-  QuickSinCos last_;  // of last_ang_
+  Slot last_;  // the last pair's last pixel's, whose angle is last_.ang or its negation
 };
 
 }  // namespace
@@ -159,11 +188,15 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
         }
         index[count++] = at;
       }
-      QuickSinCos value[4];
-      values.evaluate(ang, count, value);
+      // The rough cosine settles most columns off the picture up to 2^62;
+      // beyond, its bound leaves more than half of them open.
+      const bool rough = std::fabs(rad) < 0x1p62;
+      values.reduce(ang, count, rough);
       for (int c = 0; c < count; ++c) {
         std::uint16_t entry = 0;
-        if (settled(value[c], rad, entry)) {
+        if (rough && surely_offscreen(values.rough(c), rad, 160.0, kWidth - 1)) {
+          table[static_cast<std::size_t>(index[c])] = kOffscreen;
+        } else if (settled(values.value(c), rad, entry)) {
           table[static_cast<std::size_t>(index[c])] = entry;
         } else {
           undecided.push_back(index[c]);
