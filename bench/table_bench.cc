@@ -46,6 +46,9 @@ BENCHMARK_CAPTURE(BM_Fast, big_offset_400_2000000, Params{400.0, 2000000.0})->Un
 BENCHMARK_CAPTURE(BM_Fast, huge_offset_0_5_1e12, Params{0.5, 1e12})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, huge_offset_m400_1e17, Params{-400.0, 1e17})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, huge_offset_4_79e17_9e18, Params{4.79e17, 9e18})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, huge_offset_1e10_5e18, Params{1e10, 5e18})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, huge_offset_m2_4_5e18, Params{-2.0, 4.5e18})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, huge_offset_0_5_1e18, Params{0.5, 1e18})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -191,7 +191,7 @@ int mpfr_column(double a, double rad) {
 }
 
 // What the rough cosine shows off the picture is off it, by MPFR's
-// reckoning, for offsets from 2^30 to 2^62 and angles of every size, the
+// reckoning, for offsets from 2^30 to 2^63 and angles of every size, the
 // ones whose column lands on or beside the picture among them; and it
 // settles nearly all where the offset is not near the top.
 TEST(SinCos128, RoughCosineShowsOffThePictureOnlyWhatIsOff) {
@@ -199,7 +199,7 @@ TEST(SinCos128, RoughCosineShowsOffThePictureOnlyWhatIsOff) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   int near = 0, plain = 0, plain_settled = 0;
   for (int i = 0; i < 30000; ++i) {
-    const double rad = (rng() & 1 ? 1.0 : -1.0) * std::exp2(30.0 + 32.0 * unit(rng));  // 2^30 to 2^62
+    const double rad = (rng() & 1 ? 1.0 : -1.0) * std::fmin(std::exp2(30.0 + 33.0 * unit(rng)), 0x1p63 - 0x1p12);
     double a = (rng() & 1 ? 1.0 : -1.0) * std::exp2(-40.0 + 110.0 * unit(rng));
     const bool aimed = i % 3 == 0;
     if (aimed) {

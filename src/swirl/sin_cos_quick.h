@@ -235,22 +235,23 @@ inline double rough_cos(const QuickReduced& r) {
   return r.j == 0 ? cos_r : r.j == 1 ? -sin_r : r.j == 2 ? -cos_r : sin_r;
 }
 
-// Whether a value within 2^-50 of cos a (rough_cos, twice over) shows the
-// mapping's coordinate trunc(RN64(RN64(v rad) + centre)), low 16 bits, off
-// the picture (0 to last) for v the 64-bit rounding of cos a, for
-// 2^30 <= |rad| <= 2^63 - 2^12. With X = RN53(RN53(c rad) + centre) from
-// c = approx, the mapping's X_m lies within 2^-64 (2 |rad| + |X_m|) of
-// rad cos a + centre (as for quick_coordinate), so within
-// |rad| (2^-50 + 2^-53 + 2^-53 + 3 2^-64) + 161 (2^-53 + 2^-64), below
-// 2^-49.67 |rad| + 2^-45.6, of X. The ends X -+ E, E = 2^-48 |rad| + 2, as
+// Whether a value within 2^-51 of cos a (rough_cos) shows the mapping's
+// coordinate trunc(RN64(RN64(v rad) + centre)), low 16 bits, off the
+// picture (0 to last) for v the 64-bit rounding of cos a, for
+// 2^30 <= |rad| <= 2^63 - 2^12. With X = RN53(RN53(approx rad) + centre),
+// the mapping's X_m lies within 2^-64 (2 |rad| + |X_m|) of rad cos a +
+// centre (as for quick_coordinate), so within
+// |rad| (2^-51 + 2^-53 + 2^-53 + 3 2^-64) + 161 (2^-53 + 2^-64), below
+// 2^-50.4 |rad| + 2^-45.6, of X. The ends X -+ E, E = 2^-49 |rad| + 2, as
 // computed (each rounding at most 2^-53 of a value below 2^64) still lie
-// outside that: beyond 2^-48.1 |rad| + 1.9. So trunc X_m lies between the
-// truncations of the ends, and where the ends have one sign these are whole
-// numbers below 2^64 in size, converted exactly; it is off the picture where
-// every whole number between them is, read modulo 2^16, past last.
+// beyond 2^-49.1 |rad| + 1.99 of X, two and a half times that. So trunc X_m
+// lies between the truncations of the ends, and where the ends have one
+// sign these are whole numbers below 2^64 in size, converted exactly; it
+// is off the picture where every whole number between them is, read modulo
+// 2^16, past last.
 inline bool surely_offscreen(double approx, double rad, double centre, int last) {
   const double x = approx * rad + centre;
-  const double e = std::fabs(rad) * 0x1p-48 + 2.0;
+  const double e = std::fabs(rad) * 0x1p-49 + 2.0;
   const double lo = x - e;
   const double hi = x + e;
   std::uint64_t from = 0;

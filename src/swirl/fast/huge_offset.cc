@@ -28,6 +28,11 @@ namespace {
 constexpr double kMaxOffset = 0x1p63 - 0x1p13;
 // |rad| <= RN53(|crad| + 190), a multiple of 2^10 at most 2^63 - 2^13 + 2^10.
 constexpr double kMaxRad = 0x1p63 - 0x1p12;
+// Below this the rough cosine settles at least three columns in four off
+// the picture (its window on them is under 2^14 + 4 of 2^16 wide); above,
+// finishing the quick evaluation of the rest one by one costs more than it
+// saves, measured.
+constexpr double kRoughUpTo = 0x1p62;
 
 // The entry from a pixel's sin and cos, where they settle it.
 bool settled(const QuickSinCos& v, double rad, std::uint16_t& entry) {
@@ -56,11 +61,10 @@ bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; 
 // |a|); such an angle is taken from the one before it, or from the last of
 // the pair before. The distinct angles are reduced side by side and given
 // their rough cosine; the quick evaluation is finished only for the pixels
-// whose column that leaves open, or at once for all where the rough cosine
-// is not asked for.
+// whose column that leaves open.
 class PairValues {
  public:
-  void reduce(const double* ang, int count, bool with_rough) {
+  void reduce(const double* ang, int count, bool rough) {
     double todo[kQuickBatch];
     int n = 0;
     for (int c = 0; c < count; ++c) {
@@ -81,16 +85,17 @@ class PairValues {
     }
     QuickReduced reduced[kQuickBatch];
     quick_reduce(todo, reduced, n);
-    // Without the rough cosine every slot is finished at once.
+    // Without the rough cosine, every slot is finished at once, side by side.
     QuickSinCos value[kQuickBatch];
-    if (!with_rough) quick_finish(todo, reduced, value, n);
+    if (!rough) quick_finish(todo, reduced, value, n);
     for (int i = 0; i < n; ++i) {
       slots_[i].ang = todo[i];
       slots_[i].reduced = reduced[i];
-      slots_[i].rough = with_rough ? rough_cos(reduced[i]) : 1.0;
-      slots_[i].finished = !with_rough;
+      slots_[i].rough = rough ? rough_cos(reduced[i]) : 1.0;
+      slots_[i].finished = !rough;
       slots_[i].value = value[i];
     }
+
     if (count > 0) {
       // The last pixel's slot stays for the next pair.
       last_ = slot(count - 1);
@@ -98,7 +103,7 @@ class PairValues {
     }
   }
 
-  // Within 2^-51 of cos of pixel c's angle, where reduce was asked for it.
+  // Within 2^-51 of cos of pixel c's angle.
   double rough(int c) const { return slot(c).rough; }
 
   // The quick sin and cos of pixel c's angle, finished on first need.
@@ -188,9 +193,8 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
         }
         index[count++] = at;
       }
-      // The rough cosine settles most columns off the picture up to 2^62;
-      // beyond, its bound leaves more than half of them open.
-      const bool rough = std::fabs(rad) < 0x1p62;
+      // The rough cosine settles nearly every column off the picture.
+      const bool rough = std::fabs(rad) < kRoughUpTo;
       values.reduce(ang, count, rough);
       for (int c = 0; c < count; ++c) {
         std::uint16_t entry = 0;
