@@ -79,6 +79,13 @@ void far_entries(Batch& b, Table& table, std::vector<int>& undecided) {
   int j[Batch::kSize];
   double r[Batch::kSize], sr[Batch::kSize], cr[Batch::kSize];
   for (int i = 0; i < b.count; ++i) {
+    // Where q is huge a pair's pixels mostly share their angle, or its
+    // negation: the reduction of |ang| is then the one before.
+    if (i > 0 && std::fabs(b.ang[i]) == std::fabs(b.ang[i - 1])) {
+      r[i] = r[i - 1];
+      j[i] = j[i - 1];
+      continue;
+    }
     r[i] = std::fabs(b.ang[i]);
     j[i] = 0;
     if (r[i] >= 0.75) quarter_turns(r[i], j[i], r[i]);
