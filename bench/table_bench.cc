@@ -49,6 +49,7 @@ BENCHMARK_CAPTURE(BM_Fast, huge_offset_4_79e17_9e18, Params{4.79e17, 9e18})->Uni
 BENCHMARK_CAPTURE(BM_Fast, huge_offset_1e10_5e18, Params{1e10, 5e18})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, huge_offset_m2_4_5e18, Params{-2.0, 4.5e18})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, huge_offset_0_5_1e18, Params{0.5, 1e18})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fast, huge_offset_1e30_m9_2e18, Params{1e30, -9.2e18})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

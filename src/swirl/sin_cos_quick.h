@@ -238,7 +238,8 @@ inline double rough_cos(const QuickReduced& r) {
 // Whether a value within 2^-51 of cos a (rough_cos) shows the mapping's
 // coordinate trunc(RN64(RN64(v rad) + centre)), low 16 bits, off the
 // picture (0 to last) for v the 64-bit rounding of cos a, for
-// 2^30 <= |rad| <= 2^63 - 2^12. With X = RN53(RN53(approx rad) + centre),
+// |rad| <= 2^63 - 2^12; false for a NaN approx. With
+// X = RN53(RN53(approx rad) + centre),
 // the mapping's X_m lies within 2^-64 (2 |rad| + |X_m|) of rad cos a +
 // centre (as for quick_coordinate), so within
 // |rad| (2^-51 + 2^-53 + 2^-53 + 3 2^-64) + 161 (2^-53 + 2^-64), below

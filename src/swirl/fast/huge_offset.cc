@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "numeric/ext64.h"
 #include "swirl/directions.h"
@@ -91,7 +92,7 @@ class PairValues {
     for (int i = 0; i < n; ++i) {
       slots_[i].ang = todo[i];
       slots_[i].reduced = reduced[i];
-      slots_[i].rough = rough ? rough_cos(reduced[i]) : 1.0;
+      slots_[i].rough = rough ? rough_cos(reduced[i]) : std::numeric_limits<double>::quiet_NaN();
       slots_[i].finished = !rough;
       slots_[i].value = value[i];
     }
@@ -103,7 +104,9 @@ class PairValues {
     }
   }
 
-  // Within 2^-51 of cos of pixel c's angle.
+  // Within 2^-51 of cos of pixel c's angle; NaN where reduce was not asked
+  // for it, which shows nothing off the picture (a slot kept from the pair
+  // before may be such).
   double rough(int c) const { return slot(c).rough; }
 
   // The quick sin and cos of pixel c's angle, finished on first need.
@@ -123,7 +126,7 @@ class PairValues {
   struct Slot {
     double ang = 0.0;
     QuickReduced reduced;
-    double rough = 1.0;
+    double rough = std::numeric_limits<double>::quiet_NaN();
     bool finished = false;
     QuickSinCos value;
   };
