@@ -9,9 +9,11 @@
 // default table.
 #pragma once
 
+// (glibc's header spells its flags _Bool, which clang's C++ does not know:
+// there the compiler's own probe is used.)
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SWIRL_X86_KERNELS 1
-#if defined(__has_include)
+#if defined(__has_include) && !defined(__clang__)
 #if __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #endif
