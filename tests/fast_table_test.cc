@@ -57,6 +57,7 @@ TEST(FastTable, ChosenPairsAgree) {
       {400.0, 0x1p20},       {-3.0, 2000000.0},        // offsets beyond 2^20
       {400.0, 0x1p30},                                 // the largest offset the rotation tier takes
       {400.0, 0x1p30 + 128.0}, {3.0, -65536.0 - 200.0},  // source columns wrap modulo 2^16
+      {200.0, -5e18}, {1000.0, 2.4e18},  // a pair's first angle that of the pair before's last pixel
       {-0.0, 1.5},                                     // faults: the fast path must report the same
       {0.0, kInf},           {1e-310, 1.5},
       {kNaN, 1.5},           {400.0, kNaN},

@@ -66,6 +66,13 @@ bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; 
 class PairValues {
  public:
   void reduce(const double* ang, int count, bool rough) {
+    // The pair before is done with: its last pixel's slot, finished or not,
+    // stays for this one.
+    if (count_ > 0) {
+      last_ = slot(count_ - 1);
+      has_last_ = true;
+    }
+    count_ = count;
     double todo[kQuickBatch];
     int n = 0;
     for (int c = 0; c < count; ++c) {
@@ -95,12 +102,6 @@ class PairValues {
       slots_[i].rough = rough ? rough_cos(reduced[i]) : std::numeric_limits<double>::quiet_NaN();
       slots_[i].finished = !rough;
       slots_[i].value = value[i];
-    }
-
-    if (count > 0) {
-      // The last pixel's slot stays for the next pair.
-      last_ = slot(count - 1);
-      has_last_ = true;
     }
   }
 
@@ -136,8 +137,9 @@ class PairValues {
   Slot slots_[kQuickBatch];
   int slot_[kQuickBatch] = {};
   bool negated_[kQuickBatch] = {};
+  int count_ = 0;  // pixels of the pair
   bool has_last_ = false;
-  Slot last_;  // the last pair's last pixel's, whose angle is last_.ang or its negation
+  Slot last_;  // the pair before's last pixel's, whose angle is last_.ang or its negation
 };
 
 }  // namespace
