@@ -186,6 +186,15 @@ void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecid
   RowEntries row;
   for (int ay = 0; ay <= 100; ++ay) {
     make_ring_row(ay, params, ring, vectors);
+    if (ay == 0 && ring.h < 0.0) {
+      // The bound grows with the row's largest radius, so a first row that
+      // it leaves undecided means every row: all go on, pair by pair.
+      undecided.reserve(kEntries);
+      for (int y = 0; y <= 100; ++y) {
+        for (int x = 0; x <= 160; ++x) list_undecided(x, y, 0, undecided);
+      }
+      return;
+    }
     row_entries(ring, row, vectors);
     const int below = (100 + ay) * kPlaneColumns;
     const int above = (100 - ay) * kPlaneColumns;
