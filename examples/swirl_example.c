@@ -9,7 +9,7 @@ int main(int argc, char **argv) {
   static uint8_t screen[2][SWIRL_ENTRIES], palette[256 * 3], file[SWIRL_FILE_BYTES];
   double cang, crad;
   uint32_t at = 0;
-  swirl_params_from_args(argc, (const char *const *)argv, &cang, &crad);
+  swirl_params_from_args(argc, argv, &cang, &crad);
   enum swirl_fault fault = swirl_table(cang, crad, table, &at);
   if (fault != SWIRL_FAULT_NONE) {
     fprintf(stderr, "swirl_example: %s at entry %u\n", swirl_fault_name(fault), (unsigned)at);

@@ -34,6 +34,11 @@ extern "C" {
 #define SWIRL_DEFAULT_CANG 400.0
 #define SWIRL_DEFAULT_CRAD 1.5
 
+/* The version of this header; swirl_version() gives the library's. */
+#define SWIRL_VERSION_MAJOR 1
+#define SWIRL_VERSION_MINOR 0
+#define SWIRL_VERSION_PATCH 0
+
 /* The arithmetic faults that end a table: each has swirlgen's name. */
 enum swirl_fault {
   SWIRL_FAULT_NONE = 0,
@@ -50,7 +55,7 @@ enum swirl_fault {
 SWIRL_API enum swirl_fault swirl_table(double cang, double crad, uint16_t table[SWIRL_ENTRIES], uint32_t *fault_index);
 
 /* "Domain", "Divide by 0" or "Overflow"; "" for SWIRL_FAULT_NONE and any
- * other value. */
+ * other value. The string is static: never freed or changed. */
 SWIRL_API const char *swirl_fault_name(enum swirl_fault fault);
 
 /* One frame of the effect on a linear screen of 320 x 200 bytes:
@@ -58,7 +63,7 @@ SWIRL_API const char *swirl_fault_name(enum swirl_fault fault);
  * SWIRL_OFFSCREEN. src and dst must not overlap. */
 SWIRL_API void swirl_apply(const uint16_t table[SWIRL_ENTRIES], const uint8_t *src, uint8_t *dst, uint8_t background);
 
-/* The library's version, "MAJOR.MINOR.PATCH". */
+/* The library's version, "MAJOR.MINOR.PATCH", a static string. */
 SWIRL_API const char *swirl_version(void);
 
 /* Reads the number at the start of text into *value as swirlgen reads its
@@ -70,11 +75,16 @@ SWIRL_API int swirl_read_param(const char *text, double *value);
 
 /* The parameters of a swirlgen command line: the defaults, or with exactly
  * two arguments (argc 3) the numbers read from them; other counts are
- * ignored. */
-SWIRL_API void swirl_params_from_args(int argc, const char *const *argv, double *cang, double *crad);
+ * ignored. argv is main's own (char **) and its strings are only read; a
+ * C++ caller may pass const char * strings as well. */
+SWIRL_API void swirl_params_from_args(int argc, char *const *argv, double *cang, double *crad);
 
 /* The index in the table of destination column x (0-319), row y (0-199):
- * (x % 4) * 16000 + y * 80 + x / 4; and its inverse. */
+ * (x % 4) * 16000 + y * 80 + x / 4; and its inverse, for an index 0-63999.
+ * Neither checks its range: outside it the result names no pixel of its own
+ * (swirl_entry_index(320, 0) is 80, the index of (0, 1)), and the
+ * coordinates that the inverse gives for an index of 64000 or more are
+ * unspecified. */
 SWIRL_API uint32_t swirl_entry_index(unsigned x, unsigned y);
 SWIRL_API void swirl_entry_destination(uint32_t index, unsigned *x, unsigned *y);
 
@@ -129,7 +139,7 @@ SWIRL_API size_t swirl_terminating_signals(int *signals, size_t n);
 SWIRL_API int swirl_write_all(int fd, const void *data, size_t size);
 
 /* "FILE: STEP: REASON" for a failed write into buf of size n, truncated
- * where it does not fit; returns buf. */
+ * where it does not fit; returns buf, the caller's storage. */
 SWIRL_API char *swirl_describe_file_error(const struct swirl_file_error *error, char *buf, size_t n);
 
 /* The test card: a 320 x 200 indexed picture with a grid, rings about the
@@ -139,6 +149,12 @@ SWIRL_API char *swirl_describe_file_error(const struct swirl_file_error *error, 
 SWIRL_API unsigned swirl_test_card(uint8_t pixels[SWIRL_ENTRIES], uint8_t palette[256 * 3]);
 
 #ifdef __cplusplus
+}
+
+/* In C++ a const char *const * does not convert to char *const *: the
+ * same function for an array of const strings. */
+inline void swirl_params_from_args(int argc, const char *const *argv, double *cang, double *crad) {
+  swirl_params_from_args(argc, const_cast<char *const *>(argv), cang, crad);
 }
 #endif
 

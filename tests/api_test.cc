@@ -202,6 +202,32 @@ TEST(SwirlApi, EntryIndexIsThePlaneOrder) {
   }
 }
 
+// The header's version numbers, the library's string and the project's
+// version are one version.
+TEST(SwirlApi, VersionIsTheHeadersAndTheProjects) {
+  const std::string header = std::to_string(SWIRL_VERSION_MAJOR) + "." + std::to_string(SWIRL_VERSION_MINOR) + "." +
+                             std::to_string(SWIRL_VERSION_PATCH);
+  EXPECT_EQ(header, SWIRL_PROJECT_VERSION);
+  EXPECT_STREQ(swirl_version(), SWIRL_PROJECT_VERSION);
+}
+
+// main's own argv (char **) and an array of const strings both compile
+// without a cast, and read alike.
+TEST(SwirlApi, ParametersFromEitherKindOfArgv) {
+  char name[] = "swirlgen", cang_text[] = "800", crad_text[] = "-3";
+  char* mutable_args[] = {name, cang_text, crad_text, nullptr};
+  char** argv = mutable_args;
+  const char* const_args[] = {"swirlgen", "800", "-3", nullptr};
+  double cang = 0.0, crad = 0.0;
+  swirl_params_from_args(3, argv, &cang, &crad);
+  EXPECT_EQ(cang, 800.0) << "char **";
+  EXPECT_EQ(crad, -3.0) << "char **";
+  cang = crad = 0.0;
+  swirl_params_from_args(3, const_args, &cang, &crad);
+  EXPECT_EQ(cang, 800.0) << "const char **";
+  EXPECT_EQ(crad, -3.0) << "const char **";
+}
+
 // A caller's locale with a decimal comma changes nothing: swirlgen's
 // arguments are read as in the "C" locale.
 TEST(SwirlApi, ParametersIgnoreTheCallersLocale) {

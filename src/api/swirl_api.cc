@@ -82,7 +82,7 @@ const char* swirl_version(void) { return SWIRL_VERSION_STRING; }
 
 int swirl_read_param(const char* text, double* value) { return read_param(text, *value) ? 1 : 0; }
 
-void swirl_params_from_args(int argc, const char* const* argv, double* cang, double* crad) {
+void swirl_params_from_args(int argc, char* const* argv, double* cang, double* crad) {
   const Params p = params_from_args(argc, argv);
   *cang = p.cang;
   *crad = p.crad;
