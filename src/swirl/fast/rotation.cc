@@ -140,7 +140,8 @@ SWIRL_TARGET_AVX2 void ring_row_avx2(int ay, const Params& p, RingRow& row) { ri
 SWIRL_TARGET_AVX512 void ring_row_avx512(int ay, const Params& p, RingRow& row) { ring_row(ay, p, row); }
 #endif
 
-void make_ring_row(int ay, const Params& p, RingRow& row, Vectors vectors) {
+// vectors is unused where the x86 kernels are not built (WebAssembly, ARM).
+void make_ring_row(int ay, const Params& p, RingRow& row, [[maybe_unused]] Vectors vectors) {
 #if defined(SWIRL_X86_KERNELS)
   if (vectors == Vectors::avx512) return ring_row_avx512(ay, p, row);
   if (vectors == Vectors::avx2) return ring_row_avx2(ay, p, row);

@@ -71,7 +71,8 @@ SWIRL_TARGET_AVX512 void kernel_avx512(const RingRow& ring, RowEntries& out) { k
 
 }  // namespace
 
-void row_entries(const RingRow& ring, RowEntries& out, Vectors vectors) {
+// vectors is unused where the x86 kernels are not built (WebAssembly, ARM).
+void row_entries(const RingRow& ring, RowEntries& out, [[maybe_unused]] Vectors vectors) {
 #if defined(SWIRL_X86_KERNELS)
   if (vectors == Vectors::avx512) return kernel_avx512(ring, out);
   if (vectors == Vectors::avx2) return kernel_avx2(ring, out);
