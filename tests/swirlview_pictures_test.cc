@@ -5,6 +5,7 @@
 // parameters given on the command line, against swirlgen's table file.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <cmath>
@@ -315,6 +316,31 @@ TEST(SwirlviewPictures, DitheringChoosesHowThePaletteIsReached) {
     EXPECT_LE(pic->palette.size(), 256u) << how;
   }
 #endif
+}
+
+// The largest picture read, 4096 x 4096 in the widest PNG form (16-bit
+// RGBA, 8 bytes a pixel), is read and reduced within 320 MiB of address
+// space: its 128 MiB of samples, 64 MiB of RGBA, and the libraries. One
+// pixel more a row is refused (the table of bad inputs).
+TEST(SwirlviewPictures, TheLargestPictureFitsItsMemory) {
+  const std::string convert = testing::which("convert");
+  if (convert.empty()) GTEST_SKIP() << "ImageMagick (convert) is not installed to make the picture";
+  ScratchDir dir;
+  write_identity_table(dir / "vorl.dat");
+  ASSERT_TRUE(run(convert, {"-size", "4096x4096", "xc:#3366cc", "-depth", "16", "-alpha", "on", "PNG64:big.png"},
+                  dir.path())
+                  .exited(0));
+  const auto r = run(kSwirlview, {"-i", "big.png", "-o", "out.png"}, dir.path(), [] {
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer cannot run under an address-space limit
+    const struct rlimit lim = {320u << 20, 320u << 20};
+    setrlimit(RLIMIT_AS, &lim);
+#endif
+  });
+  ASSERT_TRUE(r.exited(0)) << r.err;
+  const testing::Rgb8 out = testing::read_rgb(dir / "out.png");
+  ASSERT_EQ(out.width, kWidth);
+  const auto centre = out.pixels.begin() + 3 * (100 * kWidth + 160);
+  EXPECT_EQ((std::vector<unsigned char>(centre, centre + 3)), (std::vector<unsigned char>{0x33, 0x66, 0xcc}));
 }
 
 // --cang and --crad: the table of swirlgen's run with the same text, read

@@ -430,6 +430,7 @@ TEST(Swirlview, BadInputsWriteNothing) {
       write_file(d / name, contents);
     };
   };
+  const std::string convert = testing::which("convert");
   const std::string too_many = "; at most 16777216 pixels and 65535 a side are read\n";
 #ifdef SWIRL_HAVE_JPEG
   const std::string no_jpeg = "";
@@ -481,6 +482,23 @@ TEST(Swirlview, BadInputsWriteNothing) {
        1, "swirlview: big.jpg: the picture is 60000 x 60000" + too_many, small_address_space, no_jpeg},
       {"a JPEG of 640 x 400 with no data", {"-i", "empty.jpg"}, picture("empty.jpg", testing::jpeg_claiming(640, 400)),
        1, "swirlview: empty.jpg: not a readable JPEG file: ", small_address_space, no_jpeg},
+      // A progressive file's first scan 1100 times over: libjpeg would
+      // decode every one; more than any encoder writes is refused.
+      {"a progressive JPEG of more than 1000 scans", {"-i", "scans.jpg"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         ASSERT_TRUE(run(convert, {"-size", "64x64", "gradient:red-blue", "-interlace", "JPEG", "p.jpg"}, d.path())
+                         .exited(0));
+         const std::string jpeg = read_file(d / "p.jpg");
+         const std::size_t first = jpeg.find("\xFF\xDA"), second = jpeg.find("\xFF\xDA", first + 2);
+         ASSERT_NE(second, std::string::npos);
+         std::string many = jpeg.substr(0, second);
+         for (int i = 0; i < 1100; ++i) many += jpeg.substr(first, second - first);
+         write_file(d / "scans.jpg", many + jpeg.substr(second));
+         std::filesystem::remove(d / "p.jpg");
+       },
+       1, "swirlview: scans.jpg: not a readable JPEG file: more than 1000 scans\n", {},
+       !no_jpeg.empty() ? no_jpeg : convert.empty() ? "ImageMagick (convert) is not installed to make it" : ""},
       {"a JPEG that is not one past its start", {"-i", "bad.jpg"}, picture("bad.jpg", "\xFF\xD8\xFF\xE0garbage"), 1,
        "swirlview: bad.jpg: not a readable JPEG file: ", {}, no_jpeg},
       {"a GIF claiming 65535 x 65535", {"-i", "big.gif"}, picture("big.gif", testing::gif_claiming(65535, 65535)), 1,

@@ -17,8 +17,9 @@ struct Decoded {
 };
 
 // At most 2^24 pixels (a 16-megapixel photograph, 4096 x 4096) and 65535 a
-// side: what the resampling's buffers then take stays under a few hundred
-// MiB whatever the file says.
+// side, whatever the file says: the largest picture in the widest form, a
+// 16-bit RGBA PNG, then takes about 200 MiB (its 128 MiB of samples, 64 MiB
+// of RGBA), which a test holds to 320 MiB of address space.
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 24;
 constexpr std::uint64_t kMaxSide = 65535;
 
