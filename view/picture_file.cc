@@ -134,11 +134,13 @@ std::optional<Decoded> decode(Format format, const Replay& r, std::FILE* stream,
       return std::nullopt;
 #endif
     case Format::webp:
-#ifndef SWIRL_HAVE_WEBP
-      error = unavailable("WebP", "libwebp");
-      return std::nullopt;
-#endif
     case Format::bmp: {
+#ifndef SWIRL_HAVE_WEBP
+      if (format == Format::webp) {
+        error = unavailable("WebP", "libwebp");
+        return std::nullopt;
+      }
+#endif
       std::vector<std::uint8_t> data;
       if (!read_whole(stream, data, error)) return std::nullopt;
 #ifdef SWIRL_HAVE_WEBP

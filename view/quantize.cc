@@ -19,6 +19,7 @@ namespace {
 
 std::uint32_t key(Rgb c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
 
+#ifdef SWIRL_HAVE_IMAGEQUANT
 int squared_distance(int r, int g, int b, Rgb p) {
   const int dr = r - p.r, dg = g - p.g, db = b - p.b;
   return dr * dr + dg * dg + db * db;
@@ -55,6 +56,8 @@ void ordered_remap(const std::vector<Rgb>& rgb, int width, const std::vector<Rgb
     indices[i] = nearest(palette, c.r + offset, c.g + offset, c.b + offset);
   }
 }
+
+#endif
 
 }  // namespace
 
