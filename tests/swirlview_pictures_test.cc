@@ -15,6 +15,7 @@
 #include "png_file.h"
 #include "png_rgb.h"
 #include "run_util.h"
+#include "view_features.h"
 #include "file/table_file.h"
 
 namespace swirl {
@@ -107,21 +108,9 @@ TEST(SwirlviewPictures, EveryFormatFitsFillsAndStretches) {
     int tolerance;                     // per sample, at a region's inside
     std::string skip = "";
   };
-#ifdef SWIRL_HAVE_JPEG
-  const std::string no_jpeg = "";
-#else
-  const std::string no_jpeg = "swirlview was built without libjpeg";
-#endif
-#ifdef SWIRL_HAVE_WEBP
-  const std::string no_webp = "";
-#else
-  const std::string no_webp = "swirlview was built without libwebp";
-#endif
-#ifdef SWIRL_HAVE_GIF
-  const std::string no_gif = "";
-#else
-  const std::string no_gif = "swirlview was built without giflib";
-#endif
+  const std::string no_jpeg = testing::kNoJpeg;
+  const std::string no_webp = testing::kNoWebp;
+  const std::string no_gif = testing::kNoGif;
   const Format formats[] = {
       {"PNG, 8-bit RGB", {""}, 0},
       {"PNG, indexed", {"PNG8:in.png"}, 0},

@@ -20,6 +20,7 @@
 #include "png_file.h"
 #include "png_rgb.h"
 #include "run_util.h"
+#include "view_features.h"
 #include "swirl/fast/fast_table.h"
 #include "file/table_file.h"
 
@@ -432,21 +433,9 @@ TEST(Swirlview, BadInputsWriteNothing) {
   };
   const std::string convert = testing::which("convert");
   const std::string too_many = "; at most 16777216 pixels and 65535 a side are read\n";
-#ifdef SWIRL_HAVE_JPEG
-  const std::string no_jpeg = "";
-#else
-  const std::string no_jpeg = "swirlview was built without libjpeg";
-#endif
-#ifdef SWIRL_HAVE_GIF
-  const std::string no_gif = "";
-#else
-  const std::string no_gif = "swirlview was built without giflib";
-#endif
-#ifdef SWIRL_HAVE_WEBP
-  const std::string no_webp = "";
-#else
-  const std::string no_webp = "swirlview was built without libwebp";
-#endif
+  const std::string no_jpeg = testing::kNoJpeg;
+  const std::string no_gif = testing::kNoGif;
+  const std::string no_webp = testing::kNoWebp;
   const Case cases[] = {
       {"short table",
        {},
