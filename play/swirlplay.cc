@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "option_values.h"
+#include "picture_file.h"
 #include "player.h"
-#include "png_file.h"
 #include "render.h"
 #include "swirl.h"
 #include "table.h"
@@ -30,18 +30,30 @@ using namespace swirl::view;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: swirlplay [--input FILE.png] [--background RRGGBB] [--scale S] [--fps N]\n"
-    "                 [--paused] [--animate] [--table FILE | [--] CANG CRAD]\n";
+    "usage: swirlplay [--input PICTURE] [--background RRGGBB] [--resize fit|fill|stretch]\n"
+    "                 [--dither none|ordered|fs] [--scale S] [--fps N] [--paused] [--animate]\n"
+    "                 [--table FILE | --cang CANG --crad CRAD | [--] CANG CRAD]\n";
 
 constexpr const char* kHelp =
     "Runs the swirl live in a window: every frame applies the table to the\n"
     "screen, the result becoming the next screen. Without --table the table is\n"
     "computed from CANG and CRAD (default 400 and 1.5), as swirlgen computes it;\n"
-    "put -- before a negative CANG.\n"
+    "put -- before a negative CANG, or give it as --cang=CANG.\n"
     "\n"
-    "  -i, --input FILE.png     the source picture, 320 x 200 (default: a test card)\n"
-    "  -b, --background RRGGBB  colour for sources off the picture (default 000000;\n"
+    "  -i, --input PICTURE      the source picture, PNG, JPEG, GIF, WebP or BMP\n"
+    "                           (default: a test card); one of another size or\n"
+    "                           format is resampled to 320 x 200 and its colours\n"
+    "                           put in a palette of 256\n"
+    "  -b, --background RRGGBB  colour for sources off the picture, and for the\n"
+    "                           border of a fitted picture (default 000000;\n"
     "                           #RRGGBB also)\n"
+    "      --resize HOW         fit: the whole picture, bordered (the default);\n"
+    "                           fill: the screen filled, the overflow cut off;\n"
+    "                           stretch: to 320 x 200 whatever its shape\n"
+    "      --dither HOW         for a picture of more than 256 colours: none,\n"
+    "                           ordered, or fs, error diffusion (the default)\n"
+    "      --cang CANG          the twist divisor to start with (default 400)\n"
+    "      --crad CRAD          the radial offset to start with (default 1.5)\n"
     "  -s, --scale S            enlarge the window by a whole factor, 1 to 16\n"
     "                           (default 3; at most what the display has room for)\n"
     "      --fps N              frames a second, 0 to 1000; 0 is as fast as possible\n"
@@ -83,13 +95,15 @@ constexpr const char* kKeyLines[] = {
     "h F1        these keys on / off", "q Escape    quit",
 };
 
-enum { kFps = 256, kPaused };
+enum { kFps = 256, kPaused, kResize, kDither, kCang, kCrad };
 const option kOptions[] = {
     {"input", required_argument, nullptr, 'i'},   {"background", required_argument, nullptr, 'b'},
     {"scale", required_argument, nullptr, 's'},   {"fps", required_argument, nullptr, kFps},
     {"paused", no_argument, nullptr, kPaused},    {"animate", no_argument, nullptr, 'a'},
     {"table", required_argument, nullptr, 't'},   {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
+    {"version", no_argument, nullptr, 'V'},       {"resize", required_argument, nullptr, kResize},
+    {"dither", required_argument, nullptr, kDither}, {"cang", required_argument, nullptr, kCang},
+    {"crad", required_argument, nullptr, kCrad},  {nullptr, 0, nullptr, 0},
 };
 constexpr const char* kShortOptions = ":i:b:s:t:ahV";
 
@@ -225,6 +239,9 @@ int main(int argc, char** argv) {
   long fps = 70;
   bool paused = false;
   bool animate = false;
+  view::Conversion conversion;
+  Params params;
+  bool params_given = false;
 
   // A negative CANG would be read as options ("-400", "-inf"): it goes after
   // "--". An option's own value ("--scale -1") is that option's business.
@@ -256,6 +273,21 @@ int main(int argc, char** argv) {
       case kPaused:
         paused = true;
         break;
+      case kResize:
+        if (!view::parse_resize(optarg, conversion.resize))
+          return usage_error(std::string("bad --resize '") + optarg + "'; want fit, fill or stretch");
+        break;
+      case kDither:
+        if (!view::parse_dither(optarg, conversion.dither))
+          return usage_error(std::string("bad --dither '") + optarg + "'; want none, ordered or fs");
+        break;
+      case kCang:
+      case kCrad:
+        params_given = true;
+        if (const auto err =
+                view::parse_param(c == kCang ? "cang" : "crad", optarg, c == kCang ? params.cang : params.crad))
+          return usage_error(*err);
+        break;
       case 'a':
         animate = true;
         break;
@@ -278,8 +310,9 @@ int main(int argc, char** argv) {
   const int numbers = argc - optind;
   if (numbers != 0 && numbers != 2) return usage_error("give both CANG and CRAD, or neither");
   if (numbers == 2 && !table_path.empty()) return usage_error("--table and CANG CRAD exclude each other");
+  if (params_given && !table_path.empty()) return usage_error("--table and --cang, --crad exclude each other");
+  if (params_given && numbers == 2) return usage_error("--cang, --crad and CANG CRAD: give the parameters once");
   if (table_path == "-" && input == "-") return usage_error("--table - and --input - both name standard input");
-  Params params;
   if (numbers == 2) {
     swirl_read_param(argv[optind], &params.cang);
     swirl_read_param(argv[optind + 1], &params.crad);
@@ -300,7 +333,9 @@ int main(int argc, char** argv) {
     source = view::test_card();
   } else {
     std::string error;
-    auto pic = view::read_png_file(input, kWidth, kHeight, error);
+    conversion.background = background;
+    view::Converted converted;
+    auto pic = view::read_picture_file(input, conversion, converted, error);
     if (!pic) {
       std::fprintf(stderr, "swirlplay: %s: %s\n", input == "-" ? "standard input" : input.c_str(), error.c_str());
       return 1;

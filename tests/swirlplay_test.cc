@@ -239,6 +239,42 @@ TEST_F(Swirlplay, FramesStepByStepShowWhatSwirlviewWrites) {
   EXPECT_EQ(p.wait_exit(), 0);
 }
 
+// A picture of another size, filled into the screen with an ordered
+// dither, under the table of --cang and --crad: one frame on is what
+// swirlview writes for the same options.
+TEST_F(Swirlplay, APictureOfAnySizeAndTheParametersAsSwirlviewTakesThem) {
+  const std::string convert = testing::which("convert");
+  if (convert.empty()) GTEST_SKIP() << "ImageMagick (convert) is not installed to make the picture";
+  ScratchDir dir;
+  ASSERT_TRUE(run(convert, {"-size", "500x300", "gradient:red-blue", "-fill", "white", "-draw", "circle 250,150 250,60",
+                            "big.png"},
+                  dir.path())
+                  .exited(0));
+  const std::vector<std::string> options = {"-i", "big.png", "--resize", "fill", "--dither", "ordered",
+                                            "--cang", "-300", "--crad", "4"};
+  std::vector<std::string> view_args = options;
+  view_args.insert(view_args.end(), {"--scale", "2", "--output", "want.png"});
+  ASSERT_TRUE(run(kSwirlview, view_args, dir.path()).exited(0));
+  const Rgb8 want = read_rgb(dir / "want.png");
+  ASSERT_GT(want.width, 0);
+
+  std::vector<std::string> play_args = options;
+  play_args.insert(play_args.end(), {"--paused", "--scale", "2"});
+  Player p(*x_, dir.path(), play_args);
+  ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
+  p.await_title({"cang -300, crad 4, frame 0", "paused"});
+  p.keys({"period"});
+  p.await_title({"frame 1,"});
+  std::string diff = "no screenshot";
+  for (int i = 0; i < 20 && !diff.empty(); ++i) {  // the server may show the frame a moment after the title
+    if (p.screenshot(dir / "shot.png")) diff = first_difference(read_rgb(dir / "shot.png"), want);
+    if (!diff.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(diff, "") << "the window differs from swirlview with the same options";
+  p.keys({"q"});
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
 // Right twice and Up once: cang 400 / 1.25^2 = 256, crad 1.75. "s" saves
 // what swirlgen writes for them; "p" saves the screen, numbered.
 TEST_F(Swirlplay, KeysChangeTheParametersAndSaveWhatSwirlgenWrites) {
@@ -464,6 +500,7 @@ TEST_F(Swirlplay, KeysAndOptionsAsAUserSeesThem) {
 TEST(SwirlplayErrors, OneLineAndTheStatus) {
   ScratchDir dir;
   testing::write_file(dir / "short.dat", std::string(1000, '\0'));
+  testing::write_file(dir / "short.bmp", std::string("BM\x10\x00", 4));
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -493,6 +530,17 @@ TEST(SwirlplayErrors, OneLineAndTheStatus) {
        "swirlplay: standard input: "},
       {"standard input named twice", {"--table", "-", "--input", "-"}, 2,
        "swirlplay: --table - and --input - both name standard input\nusage: swirlplay"},
+      {"a picture cut short", {"-i", "short.bmp"}, 1, "swirlplay: short.bmp: the file ends before the picture does\n"},
+      {"a bad --resize", {"--resize", "zoom"}, 2,
+       "swirlplay: bad --resize 'zoom'; want fit, fill or stretch\nusage: swirlplay"},
+      {"a bad --dither", {"--dither", "floyd"}, 2,
+       "swirlplay: bad --dither 'floyd'; want none, ordered or fs\nusage: swirlplay"},
+      {"--cang that is not a number", {"--cang", "fast"}, 2, "swirlplay: bad cang 'fast'; want a number\nusage: swirlplay"},
+      {"a negative --cang, as its value", {"--cang", "-400"}, 1, "swirlplay: cannot open a window: "},
+      {"--crad and a table", {"--table", "short.dat", "--crad", "2"}, 2,
+       "swirlplay: --table and --cang, --crad exclude each other\nusage: swirlplay"},
+      {"--cang and numbers", {"--cang", "300", "400", "1"}, 2,
+       "swirlplay: --cang, --crad and CANG CRAD: give the parameters once\nusage: swirlplay"},
   };
   for (const Case& c : cases) {
     const RunResult r = run(kSwirlplay, c.args, dir.path(), [] {

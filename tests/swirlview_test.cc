@@ -16,9 +16,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "crafted_pictures.h"
 #include "png_file.h"
 #include "png_rgb.h"
 #include "run_util.h"
+#include "view_features.h"
 #include "swirl/fast/fast_table.h"
 #include "file/table_file.h"
 
@@ -387,9 +389,6 @@ TEST(Swirlview, ScaledSideBySide) {
 }
 
 TEST(Swirlview, BadInputsWriteNothing) {
-  Picture small = offset_picture();
-  small.width = 160;
-  small.pixels.resize(2u * 160 * kHeight);
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -414,6 +413,29 @@ TEST(Swirlview, BadInputsWriteNothing) {
   // A mount namespace of this process's own, for a small file system to fill.
   const bool can_mount =
       geteuid() == 0 && unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  // A hostile picture must be refused before anything near what it claims
+  // is allocated. AddressSanitizer cannot run under an address-space limit,
+  // so there its own allocation limit stands in.
+  const auto small_address_space = [] {
+#if defined(__SANITIZE_ADDRESS__)
+    setenv("ASAN_OPTIONS", "max_allocation_size_mb=64:allocator_may_return_null=0", 1);
+#else
+    const struct rlimit lim = {256u << 20, 256u << 20};
+    setrlimit(RLIMIT_AS, &lim);
+#endif
+  };
+  // The picture file name holding contents, beside the table.
+  const auto picture = [&good_table](std::string name, std::string contents) {
+    return [name, contents, &good_table](const ScratchDir& d) {
+      good_table(d);
+      write_file(d / name, contents);
+    };
+  };
+  const std::string convert = testing::which("convert");
+  const std::string too_many = "; at most 16777216 pixels and 65535 a side are read\n";
+  const std::string no_jpeg = testing::kNoJpeg;
+  const std::string no_gif = testing::kNoGif;
+  const std::string no_webp = testing::kNoWebp;
   const Case cases[] = {
       {"short table",
        {},
@@ -435,15 +457,58 @@ TEST(Swirlview, BadInputsWriteNothing) {
        1,
        "swirlview: vorl.dat: entry 16561 (column 5, row 7) is 64001; entries are at most 64000\n"},
       {"missing table", {"other.dat"}, good_table, 1, "swirlview: other.dat: cannot open: No such file or directory\n"},
-      {"wrong picture size",
-       {"-i", "small.png"},
+      {"not a picture", {"-i", "vorl.dat"}, good_table, 1,
+       "swirlview: vorl.dat: not a PNG, JPEG, GIF, WebP or BMP file\n"},
+      // Each format's header claiming more pixels than are read, and
+      // files that end early or are not read: refused, within the limit.
+      {"a PNG claiming 100000 x 100000", {"-i", "big.png"}, picture("big.png", testing::png_claiming(100000, 100000)),
+       1, "swirlview: big.png: the picture is 100000 x 100000" + too_many, small_address_space},
+      {"a PNG claiming 4097 x 4096", {"-i", "big.png"}, picture("big.png", testing::png_claiming(4097, 4096)), 1,
+       "swirlview: big.png: the picture is 4097 x 4096" + too_many, small_address_space},
+      {"a PNG of 640 x 400 with no pixels", {"-i", "empty.png"}, picture("empty.png", testing::png_claiming(640, 400)),
+       1, "swirlview: empty.png: not a readable PNG file: ", small_address_space},
+      {"a JPEG claiming 60000 x 60000", {"-i", "big.jpg"}, picture("big.jpg", testing::jpeg_claiming(60000, 60000)),
+       1, "swirlview: big.jpg: the picture is 60000 x 60000" + too_many, small_address_space, no_jpeg},
+      {"a JPEG of 640 x 400 with no data", {"-i", "empty.jpg"}, picture("empty.jpg", testing::jpeg_claiming(640, 400)),
+       1, "swirlview: empty.jpg: not a readable JPEG file: ", small_address_space, no_jpeg},
+      // A progressive file's first scan 1100 times over: libjpeg would
+      // decode every one; more than any encoder writes is refused.
+      {"a progressive JPEG of more than 1000 scans", {"-i", "scans.jpg"},
        [&](const ScratchDir& d) {
          good_table(d);
-         write_png(d / "small.png", small);
+         ASSERT_TRUE(run(convert, {"-size", "64x64", "gradient:red-blue", "-interlace", "JPEG", "p.jpg"}, d.path())
+                         .exited(0));
+         const std::string jpeg = read_file(d / "p.jpg");
+         const std::size_t first = jpeg.find("\xFF\xDA"), second = jpeg.find("\xFF\xDA", first + 2);
+         ASSERT_NE(second, std::string::npos);
+         std::string many = jpeg.substr(0, second);
+         for (int i = 0; i < 1100; ++i) many += jpeg.substr(first, second - first);
+         write_file(d / "scans.jpg", many + jpeg.substr(second));
+         std::filesystem::remove(d / "p.jpg");
        },
-       1,
-       "swirlview: small.png: the picture is 160 x 200, not 320 x 200\n"},
-      {"not a PNG", {"-i", "vorl.dat"}, good_table, 1, "swirlview: vorl.dat: not a PNG file\n"},
+       1, "swirlview: scans.jpg: not a readable JPEG file: more than 1000 scans\n", {},
+       !no_jpeg.empty() ? no_jpeg : convert.empty() ? "ImageMagick (convert) is not installed to make it" : ""},
+      {"a JPEG that is not one past its start", {"-i", "bad.jpg"}, picture("bad.jpg", "\xFF\xD8\xFF\xE0garbage"), 1,
+       "swirlview: bad.jpg: not a readable JPEG file: ", {}, no_jpeg},
+      {"a GIF claiming 65535 x 65535", {"-i", "big.gif"}, picture("big.gif", testing::gif_claiming(65535, 65535)), 1,
+       "swirlview: big.gif: the picture is 65535 x 65535" + too_many, small_address_space, no_gif},
+      {"a GIF of 640 x 400 with no pixels", {"-i", "empty.gif"}, picture("empty.gif", testing::gif_claiming(640, 400)),
+       1, "swirlview: empty.gif: not a readable GIF file: ", small_address_space, no_gif},
+      {"a WebP claiming 16383 x 16383", {"-i", "big.webp"}, picture("big.webp", testing::webp_claiming(16383, 16383)),
+       1, "swirlview: big.webp: the picture is 16383 x 16383" + too_many, small_address_space, no_webp},
+      {"a WebP of 640 x 400 with no data", {"-i", "empty.webp"},
+       picture("empty.webp", testing::webp_claiming(640, 400)), 1, "swirlview: empty.webp: not a readable WebP file: ",
+       small_address_space, no_webp},
+      {"a BMP claiming 100000 x 100000", {"-i", "big.bmp"}, picture("big.bmp", testing::bmp_file(100000, 100000, 24, 0, 0, 0)),
+       1, "swirlview: big.bmp: the picture is 100000 x 100000" + too_many, small_address_space},
+      {"a BMP whose pixels end early", {"-i", "short.bmp"}, picture("short.bmp", testing::bmp_file(640, -400, 24, 0, 0, 1920 * 399)),
+       1, "swirlview: short.bmp: the file ends before the picture does\n", small_address_space},
+      {"a run-length compressed BMP", {"-i", "rle.bmp"}, picture("rle.bmp", testing::bmp_file(64, 64, 8, 1, 256, 64 * 64)),
+       1, "swirlview: rle.bmp: a compressed BMP file (compression 1); only uncompressed ones are read\n"},
+      {"a BMP colour index beyond its table", {"-i", "index.bmp"}, picture("index.bmp", testing::bmp_file(64, 64, 8, 0, 16, 64 * 64)),
+       1, "swirlview: index.bmp: pixel (column 0, row 63) is colour index 17; the colour table has 16 colours\n"},
+      {"a BMP of 48 bits a pixel", {"-i", "deep.bmp"}, picture("deep.bmp", testing::bmp_file(4, 4, 48, 0, 0, 96)), 1,
+       "swirlview: deep.bmp: not a readable BMP file: 48 bits a pixel\n"},
       {"unknown option", {"--swirl"}, good_table, 2, "swirlview: unknown option '--swirl'\nusage: swirlview"},
       {"bad scale", {"--scale", "0"}, good_table, 2, "swirlview: bad scale '0'; want 1 to 16\nusage: swirlview"},
       {"missing value", {"--output"}, good_table, 2, "swirlview: option '--output' needs a value\nusage: swirlview"},
@@ -461,8 +526,9 @@ TEST(Swirlview, BadInputsWriteNothing) {
        "swirlview: --frames writes numbered files, not to '-'\nusage: swirlview"},
       {"table and picture both from standard input", {"-i", "-", "-"}, good_table, 2,
        "swirlview: the table and the picture cannot both be '-'\nusage: swirlview"},
-      {"output is the table", {"-o", "vorl.dat"}, good_table, 1,
-       "swirlview: vorl.dat: is the table being read; not overwritten\n"},
+      {"output is the table", {"-o", "t.png", "t.png"},
+       [](const ScratchDir& d) { write_table(d / "t.png", sample_table()); }, 1,
+       "swirlview: t.png: is the table being read; not overwritten\n"},
       {"output is a link to the table",
        {"-o", "view.png", "t.dat"},
        [&](const ScratchDir& d) {
@@ -475,11 +541,31 @@ TEST(Swirlview, BadInputsWriteNothing) {
        [&](const ScratchDir& d) { write_table(d / "x-0002.png", sample_table()); },
        1, "swirlview: x-0002.png: is the table being read; not overwritten\n"},
       {"output is the table, read as - from standard input",
-       {"-o", "vorl.dat", "-"},
-       good_table,
+       {"-o", "t.png", "-"},
+       [](const ScratchDir& d) { write_table(d / "t.png", sample_table()); },
        1,
-       "swirlview: vorl.dat: is the table being read; not overwritten\n",
-       [] { dup2(open("vorl.dat", O_RDONLY | O_CLOEXEC), 0); }},
+       "swirlview: t.png: is the table being read; not overwritten\n",
+       [] { dup2(open("t.png", O_RDONLY | O_CLOEXEC), 0); }},
+      // The output's format follows its name; a name that says another
+      // format gets nothing, not PNG bytes under that name.
+      {"output named .jpg", {"-o", "x.jpg"}, good_table, 2,
+       "swirlview: 'x.jpg': the output's name must end in .png or .gif\nusage: swirlview"},
+      {"output named .dat", {"-o", "out/vorl.dat"}, good_table, 2,
+       "swirlview: 'out/vorl.dat': the output's name must end in .png or .gif\nusage: swirlview"},
+      {"frames named .webp", {"-f", "2", "-o", "x.webp"}, good_table, 2,
+       "swirlview: 'x.webp': the output's name must end in .png or .gif\nusage: swirlview"},
+      {"bad --resize", {"--resize", "crop"}, good_table, 2,
+       "swirlview: bad --resize 'crop'; want fit, fill or stretch\nusage: swirlview"},
+      {"bad --dither", {"--dither", "1"}, good_table, 2,
+       "swirlview: bad --dither '1'; want none, ordered or fs\nusage: swirlview"},
+      // The parameters on the command line: read as swirlgen reads them,
+      // and ending as swirlgen ends on a fault.
+      {"--cang and a table", {"--cang", "300", "vorl.dat"}, good_table, 2,
+       "swirlview: --cang and --crad compute the table; no TABLE with them\nusage: swirlview"},
+      {"--crad that is not a number", {"--crad", "x1"}, good_table, 2,
+       "swirlview: bad crad 'x1'; want a number\nusage: swirlview"},
+      {"--cang 0, a division by zero", {"--cang", "0", "-o", "z.png"}, {}, 3,
+       "swirlview: Floating point error: Divide by 0.\n"},
       {"a palette index beyond the palette, for PNG output",
        {"-i", "bad.png"},
        [&](const ScratchDir& d) {
@@ -531,14 +617,7 @@ TEST(Swirlview, BadInputsWriteNothing) {
          write_file(d / "tiny.png", tiny_hostile_png());
        },
        1, "swirlview: tiny.png: not a readable PNG file: the file ends before the picture does\n",
-       [] {
-#if defined(__SANITIZE_ADDRESS__)
-         setenv("ASAN_OPTIONS", "max_allocation_size_mb=64:allocator_may_return_null=0", 1);
-#else
-         const struct rlimit lim = {256u << 20, 256u << 20};
-         setrlimit(RLIMIT_AS, &lim);
-#endif
-       }},
+       small_address_space},
   };
   for (const Case& c : cases) {
     if (!c.skip.empty()) {
@@ -546,7 +625,7 @@ TEST(Swirlview, BadInputsWriteNothing) {
       continue;
     }
     ScratchDir dir;
-    c.setup(dir);
+    if (c.setup) c.setup(dir);
     const auto before = dir.names();
     const auto r = run(kSwirlview, c.args, dir.path(), c.child);
     EXPECT_TRUE(c.status >= 0 ? r.exited(c.status) : r.killed_by(-c.status))

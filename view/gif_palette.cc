@@ -6,13 +6,11 @@
 
 #include <gif_lib.h>
 #include <png.h>
-#ifdef SWIRL_HAVE_IMAGEQUANT
-#include <libimagequant.h>
-#endif
 
 #include <algorithm>
 #include <vector>
 
+#include "quantize.h"
 #include "render.h"
 
 namespace swirl::view {
@@ -52,34 +50,13 @@ std::uint32_t shown_background(const Picture& source, Rgb background) {
 // libimagequant's palette of at most 256 colours for rgb, the background
 // among them where it is used, and each pixel's index, undithered.
 bool quantize(const std::vector<std::uint32_t>& rgb, int width, int height, const Rgb* background, GifPicture& out) {
-  std::vector<liq_color> rgba(rgb.size());
-  for (std::size_t i = 0; i < rgb.size(); ++i) {
-    const Rgb c = rgb_of(rgb[i]);
-    rgba[i] = {c.r, c.g, c.b, 255};
+  std::vector<Rgb> colours(rgb.size());
+  for (std::size_t i = 0; i < rgb.size(); ++i) colours[i] = rgb_of(rgb[i]);
+  if (!liq_quantize(colours, width, height, background, Dither::none, out.picture.palette, out.picture.pixels)) {
+    return false;
   }
-  liq_attr* attr = liq_attr_create();
-  liq_image* image = attr != nullptr ? liq_image_create_rgba(attr, rgba.data(), width, height, 0) : nullptr;
-  liq_result* result = nullptr;
-  bool ok = image != nullptr && liq_set_max_colors(attr, 256) == LIQ_OK &&
-            (background == nullptr ||
-             liq_image_add_fixed_color(image, {background->r, background->g, background->b, 255}) == LIQ_OK) &&
-            liq_image_quantize(image, attr, &result) == LIQ_OK;
-  if (ok) {
-    liq_set_dithering_level(result, 0.0f);
-    ok = liq_write_remapped_image(result, image, out.picture.pixels.data(), out.picture.pixels.size()) == LIQ_OK;
-  }
-  if (ok) {
-    const liq_palette* palette = liq_get_palette(result);
-    out.picture.palette.clear();
-    for (unsigned i = 0; i < palette->count; ++i) {
-      out.picture.palette.push_back({palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
-    }
-    out.reduced_by = "libimagequant";
-  }
-  if (result != nullptr) liq_result_destroy(result);
-  if (image != nullptr) liq_image_destroy(image);
-  if (attr != nullptr) liq_attr_destroy(attr);
-  return ok;
+  out.reduced_by = "libimagequant";
+  return true;
 }
 #else
 // giflib's quantizer: 255 colours, and the background as one of its own

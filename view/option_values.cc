@@ -1,10 +1,14 @@
-// Option values: strict whole numbers (no sign, no trailing text) and
-// hexadecimal colours.
+// Option values: strict whole numbers (no sign, no trailing text),
+// hexadecimal colours, words from a short list, and numbers as swirlgen
+// reads them.
 #include "option_values.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "swirl.h"
 
 namespace swirl::view {
 
@@ -22,6 +26,36 @@ bool parse_colour(const char* text, Rgb& c) {
   const unsigned long v = std::strtoul(text, nullptr, 16);
   c = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
   return true;
+}
+
+namespace {
+
+// The value named by text among words.
+template <typename T, std::size_t N>
+bool parse_word(const char* text, const std::pair<const char*, T> (&words)[N], T& value) {
+  for (const auto& [name, v] : words) {
+    if (std::strcmp(text, name) == 0) return value = v, true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool parse_resize(const char* text, Resize& how) {
+  static const std::pair<const char*, Resize> kWords[] = {
+      {"fit", Resize::fit}, {"fill", Resize::fill}, {"stretch", Resize::stretch}};
+  return parse_word(text, kWords, how);
+}
+
+bool parse_dither(const char* text, Dither& dither) {
+  static const std::pair<const char*, Dither> kWords[] = {
+      {"none", Dither::none}, {"ordered", Dither::ordered}, {"fs", Dither::fs}};
+  return parse_word(text, kWords, dither);
+}
+
+std::optional<std::string> parse_param(const char* what, const char* text, double& value) {
+  if (swirl_read_param(text, &value) == 0) return std::string("bad ") + what + " '" + text + "'; want a number";
+  return std::nullopt;
 }
 
 }  // namespace swirl::view

@@ -1,5 +1,5 @@
 // swirlview: shows what a swirl table does to a picture, by applying it to a
-// PNG picture (or a built-in test card) and writing the result as PNG.
+// picture (or a built-in test card) and writing the result as PNG or GIF.
 #include <getopt.h>
 #include <signal.h>
 #include <strings.h>
@@ -18,6 +18,7 @@
 #include "gif_palette.h"
 #endif
 #include "option_values.h"
+#include "picture_file.h"
 #include "png_file.h"
 #include "progress.h"
 #include "render.h"
@@ -30,20 +31,35 @@ using namespace swirl::view;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: swirlview [--input FILE.png] [--output FILE.png|FILE.gif] [--background RRGGBB]\n"
+    "usage: swirlview [--input PICTURE] [--output FILE.png|FILE.gif] [--background RRGGBB]\n"
+    "                 [--resize fit|fill|stretch] [--dither none|ordered|fs]\n"
     "                 [--iterations K | --frames N] [--delay CS] [--hold CS] [--scale S]\n"
-    "                 [--side-by-side] [TABLE]\n";
+    "                 [--side-by-side] [--cang CANG] [--crad CRAD | TABLE]\n";
 
 constexpr const char* kHelp =
-    "Applies a swirl table (default vorl.dat) to a 320 x 200 picture and writes\n"
-    "the result as PNG, or as GIF where the output's name ends in .gif. '-' as\n"
-    "TABLE or FILE.png is standard input or output.\n"
+    "Applies a swirl table (default vorl.dat) to a picture of 320 x 200 and\n"
+    "writes the result as PNG, or as GIF where the output's name ends in .gif.\n"
+    "With --cang or --crad the table is computed, as swirlgen computes it, and\n"
+    "no file is read or written for it. '-' as TABLE, PICTURE or FILE.png is\n"
+    "standard input or output (PNG).\n"
     "\n"
-    "  -i, --input FILE.png     the source picture (default: a built-in test card)\n"
-    "  -o, --output FILE        where to write, PNG, or GIF for a name ending in\n"
-    "                           .gif (default swirl.png)\n"
-    "  -b, --background RRGGBB  colour for sources off the picture (default 000000;\n"
+    "  -i, --input PICTURE      the source picture, PNG, JPEG, GIF, WebP or BMP\n"
+    "                           (default: a built-in test card); one of another\n"
+    "                           size or format is resampled to 320 x 200 and its\n"
+    "                           colours put in a palette of 256\n"
+    "  -o, --output FILE        where to write: a name ending in .png for PNG, in\n"
+    "                           .gif for GIF (default swirl.png); another\n"
+    "                           extension is refused, and no extension is PNG\n"
+    "  -b, --background RRGGBB  colour for sources off the picture, and for the\n"
+    "                           border of a fitted picture (default 000000;\n"
     "                           #RRGGBB also)\n"
+    "      --resize HOW         fit: the whole picture, bordered (the default);\n"
+    "                           fill: the screen filled, the overflow cut off;\n"
+    "                           stretch: to 320 x 200 whatever its shape\n"
+    "      --dither HOW         for a picture of more than 256 colours: none,\n"
+    "                           ordered, or fs, error diffusion (the default)\n"
+    "      --cang CANG          compute the table: the twist divisor (default 400)\n"
+    "      --crad CRAD          compute the table: the radial offset (default 1.5)\n"
     "  -k, --iterations K       apply the table K times, 1 to 100000 (default 1)\n"
     "  -f, --frames N           iterations 1 to N: NAME-0001.png ... NAME-N.png, or\n"
     "                           one animated NAME.gif, looping (N 1 to 9999)\n"
@@ -57,24 +73,35 @@ constexpr const char* kHelp =
     "  -V, --version            show the version\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-    "2 for a usage error.\n";
+    "2 for a usage error, 3 when the parameters fault.\n";
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "swirlview: %s\n%s", message.c_str(), kUsage);
   return 2;
 }
 
+bool ends_in(const std::string& name, const char* ext) {
+  const std::size_t n = std::strlen(ext);
+  return name.size() > n && strcasecmp(name.c_str() + name.size() - n, ext) == 0;
+}
+
 // NAME-0001.png for output NAME.png and frame 1.
 std::string frame_name(const std::string& output, int frame) {
   std::string base = output;
-  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+  if (ends_in(base, ".png")) base.resize(base.size() - 4);
   char number[16];
   std::snprintf(number, sizeof number, "-%04d.png", frame);
   return base + number;
 }
 
-bool is_gif(const std::string& name) {
-  return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".gif") == 0;
+bool is_gif(const std::string& name) { return ends_in(name, ".gif"); }
+
+// Whether the last component of name has a dot after its first character.
+bool has_extension(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const auto dot = name.rfind('.');
+  return dot != std::string::npos && dot > start;
 }
 
 // "-" stands for standard input or output, as with most Unix tools.
@@ -238,8 +265,11 @@ int main(int argc, char** argv) {
   bool side_by_side = false;
   bool iterations_given = false;
   bool delay_given = false;
+  Conversion conversion;
+  Params params;
+  bool params_given = false;
 
-  enum { kSideBySide = 256, kHold };
+  enum { kSideBySide = 256, kHold, kResize, kDither, kCang, kCrad };
   static const option kOptions[] = {
       {"input", required_argument, nullptr, 'i'},
       {"output", required_argument, nullptr, 'o'},
@@ -250,6 +280,10 @@ int main(int argc, char** argv) {
       {"delay", required_argument, nullptr, 'd'},
       {"hold", required_argument, nullptr, kHold},
       {"side-by-side", no_argument, nullptr, kSideBySide},
+      {"resize", required_argument, nullptr, kResize},
+      {"dither", required_argument, nullptr, kDither},
+      {"cang", required_argument, nullptr, kCang},
+      {"crad", required_argument, nullptr, kCrad},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -298,6 +332,20 @@ int main(int argc, char** argv) {
       case kSideBySide:
         side_by_side = true;
         break;
+      case kResize:
+        if (!parse_resize(optarg, conversion.resize))
+          return usage_error(std::string("bad --resize '") + optarg + "'; want fit, fill or stretch");
+        break;
+      case kDither:
+        if (!parse_dither(optarg, conversion.dither))
+          return usage_error(std::string("bad --dither '") + optarg + "'; want none, ordered or fs");
+        break;
+      case kCang:
+      case kCrad:
+        params_given = true;
+        if (const auto err = parse_param(c == kCang ? "cang" : "crad", optarg, c == kCang ? params.cang : params.crad))
+          return usage_error(*err);
+        break;
       case 'h':
         std::printf("%s\n%s", kUsage, kHelp);
         return 0;
@@ -311,12 +359,19 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - optind > 1) return usage_error("more than one table given");
+  if (params_given && optind < argc) return usage_error("--cang and --crad compute the table; no TABLE with them");
   if (frames > 0 && iterations_given) return usage_error("--frames and --iterations exclude each other");
   const std::string table_path = optind < argc ? argv[optind] : kTableFileName;
   if (table_path.empty()) return usage_error("empty table name");
   if (is_stdio(table_path) && is_stdio(input)) return usage_error("the table and the picture cannot both be '-'");
   if (frames > 0 && is_stdio(output)) return usage_error("--frames writes numbered files, not to '-'");
   const bool gif = is_gif(output);
+  // The format follows the name: nothing is written under a name that says
+  // another. A name without an extension (a device such as /dev/stdout) is
+  // PNG, as '-' is.
+  if (!gif && !ends_in(output, ".png") && has_extension(output)) {
+    return usage_error("'" + output + "': the output's name must end in .png or .gif");
+  }
   if ((delay_given || hold > 0) && !(gif && frames > 0)) {
     return usage_error("--delay and --hold are for a GIF animation: --frames N --output NAME.gif");
   }
@@ -326,14 +381,20 @@ int main(int argc, char** argv) {
 
   // Everything is read and checked before anything is written.
   Table table;
-  const auto table_err = is_stdio(table_path) ? read_table(stdin, table) : load_table(table_path, table);
-  if (table_err) {
+  if (params_given) {
+    // As swirlgen ends on a fault, with its message and status.
+    if (const Fault fault = make_table(params, table); fault != SWIRL_FAULT_NONE) {
+      std::fprintf(stderr, "swirlview: Floating point error: %s.\n", swirl_fault_name(fault));
+      return 3;
+    }
+  } else if (const auto table_err = is_stdio(table_path) ? read_table(stdin, table) : load_table(table_path, table)) {
     std::fprintf(stderr, "swirlview: %s: %s\n", shown_name(table_path, "standard input").c_str(), table_err->c_str());
     return 1;
   }
   // The table read as "-" is refused as an output as much as under its name.
   struct stat table_st;
-  if (is_stdio(table_path) ? fstat(STDIN_FILENO, &table_st) == 0 : stat(table_path.c_str(), &table_st) == 0) {
+  if (!params_given &&
+      (is_stdio(table_path) ? fstat(STDIN_FILENO, &table_st) == 0 : stat(table_path.c_str(), &table_st) == 0)) {
     const bool numbered = frames > 0 && !gif;
     for (int k = 1; k <= (numbered ? frames : 1); ++k) {
       const std::string name = numbered ? frame_name(output, k) : output;
@@ -354,10 +415,16 @@ int main(int argc, char** argv) {
     source = test_card();
   } else {
     std::string error;
-    auto pic = read_png_file(input, kWidth, kHeight, error);
+    conversion.background = background;
+    Converted converted;
+    auto pic = read_picture_file(input, conversion, converted, error);
     if (!pic) {
       std::fprintf(stderr, "swirlview: %s: %s\n", shown_name(input, "standard input").c_str(), error.c_str());
       return 1;
+    }
+    if (converted.colours_before > 0) {
+      std::fprintf(stderr, "swirlview: %s: %d colours reduced to %zu by libimagequant\n",
+                   shown_name(input, "standard input").c_str(), converted.colours_before, pic->palette.size());
     }
     source = std::move(*pic);
   }
