@@ -1,0 +1,601 @@
+; SWIRL.COM: the swirl table run as it was made to be, on a VGA in DOS.
+;
+; Reads VORL.DAT (the table, 64,000 little-endian 16-bit entries grouped by
+; plane), PICTURE.RAW (64,000 palette indices, x + 320 y) and PICTURE.PAL
+; (256 colours of three 6-bit DAC values) from the current directory, sets
+; the unchained 320 x 200 x 256 mode, and applies the table to the screen
+; frame after frame, once each vertical retrace.
+;
+;   SWIRL            runs until Esc; Space pauses, R brings the picture back
+;   SWIRL /D K       applies the table K times (0 to 65535) without waiting,
+;                    writes the screen to SCREEN.RAW (64,000 indices read back
+;                    from video memory, x + 320 y) and exits
+;
+; Errorlevel 0 on success; 1 where a file is missing, short, too long or
+; cannot be written, or memory is short; 2 for a bad command line. Every
+; failure is one line, given in text mode.
+;
+; The table's layout is the unchained mode's: plane p holds the columns
+; x = 4j + p, and within a plane the entries of rows 0 to 199 follow each
+; other, 80 a row, which is the order of the plane's bytes in video memory.
+; So one write to the map mask selects a plane, and the plane's entries are
+; then stored in order, one byte each. Entry e below 64000 is the pixel at
+; offset e of the previous frame; 64000 or above is colour 0.
+;
+; Needs a 386 (FS holds the table's segment while DS and ES hold the frame
+; and the screen) and a VGA. Build: nasm -f bin -o SWIRL.COM swirl.asm
+
+        cpu     386
+        bits    16
+        org     100h
+
+PIXELS          equ 64000               ; 320 x 200, one byte each
+PLANE_BYTES     equ 16000               ; one plane's bytes, and its entries
+OFFSCREEN       equ 64000               ; the table's mark for "off the picture"
+STACK_BYTES     equ 1024
+
+; The one block allocated above the program, in paragraphs of 16 bytes:
+; the table's two halves (64,000 bytes each: a read or a segment holds at
+; most 64 KiB), the previous frame, and the picture kept for R.
+TABLE_PARAS     equ 8000                ; 128,000 bytes
+HALF_PARAS      equ 4000                ; 64,000 bytes
+FRAME_PARAS     equ 4000
+BLOCK_PARAS     equ TABLE_PARAS + 2 * FRAME_PARAS
+
+VGA_SEGMENT     equ 0A000h
+SC_INDEX        equ 3C4h                ; sequencer: 2 map mask, 4 memory mode
+GC_INDEX        equ 3CEh                ; graphics controller: 4 read map select
+CRTC_INDEX      equ 3D4h                ; 14h underline location, 17h mode control
+STATUS_1        equ 3DAh                ; input status 1: bit 3 vertical retrace
+DAC_WRITE       equ 3C8h
+DAC_DATA        equ 3C9h
+
+KEY_ESC         equ 1Bh
+KEY_SPACE       equ 20h
+
+section .text
+
+start:
+        ; A .COM is given all free memory. Keep what the program and its
+        ; stack need, hand the rest back, and take the buffers from it.
+        mov     sp, stack_top
+        mov     bx, program_end
+        add     bx, 15
+        shr     bx, 4                   ; paragraphs from the PSP on
+        mov     ah, 4Ah                 ; resize the block at ES (the PSP)
+        int     21h
+        jc      no_memory
+        mov     bx, BLOCK_PARAS
+        mov     ah, 48h                 ; allocate
+        int     21h
+        jc      no_memory
+        mov     [table_seg], ax
+        add     ax, TABLE_PARAS
+        mov     [frame_seg], ax
+        add     ax, FRAME_PARAS
+        mov     [picture_seg], ax
+
+        call    parse_command_line
+
+        ; Every file is read before the screen changes, so that a message
+        ; about one is seen in text mode.
+        mov     dx, name_table          ; the table: two halves of 64,000
+        mov     ax, [table_seg]
+        mov     [read_segs], ax
+        add     ax, HALF_PARAS
+        mov     [read_segs + 2], ax
+        mov     byte [read_count], 2
+        call    read_exactly
+        mov     dx, name_picture
+        mov     ax, [picture_seg]
+        mov     [read_segs], ax
+        mov     byte [read_count], 1
+        call    read_exactly
+        call    read_palette
+
+        call    set_unchained_mode
+        call    load_palette
+        call    restore_picture
+        cmp     byte [dump_mode], 0
+        jne     dump
+
+; The effect, until Esc: a frame each vertical retrace, none while paused.
+run:
+        call    wait_retrace
+        cmp     byte [paused], 0
+        jne     .keys
+        call    apply_table
+        call    read_back_screen
+.keys:
+        mov     ah, 01h                 ; a key waiting? (ZF set: none)
+        int     16h
+        jz      run
+        xor     ah, ah                  ; take it
+        int     16h
+        cmp     al, KEY_ESC
+        je      .quit
+        cmp     al, KEY_SPACE
+        jne     .not_space
+        xor     byte [paused], 1
+        jmp     run
+.not_space:
+        or      al, 20h                 ; R or r
+        cmp     al, 'r'
+        jne     run
+        call    restore_picture
+        jmp     run
+.quit:
+        call    set_text_mode
+        mov     ax, 4C00h
+        int     21h
+
+; /D K: K frames as fast as they go, then the screen as read back from
+; video memory into SCREEN.RAW. The file is written in text mode, so that a
+; failure can be said.
+dump:
+        mov     cx, [dump_frames]
+        jcxz    .done
+.frame:
+        push    cx
+        call    apply_table
+        call    read_back_screen
+        pop     cx
+        loop    .frame
+.done:
+        call    read_back_screen        ; for K = 0 too: the screen, not the buffer
+        call    set_text_mode
+        mov     dx, name_screen
+        xor     cx, cx                  ; normal attributes
+        mov     ah, 3Ch                 ; create or truncate
+        int     21h
+        jc      .failed
+        mov     bx, ax
+        push    ds
+        mov     ds, [frame_seg]
+        xor     dx, dx
+        mov     cx, PIXELS
+        mov     ah, 40h                 ; write
+        int     21h
+        pop     ds
+        jc      .failed_open
+        cmp     ax, PIXELS              ; fewer: the disk is full
+        jne     .failed_open
+        mov     ah, 3Eh                 ; close, which may fail too
+        int     21h
+        jc      .failed
+        mov     ax, 4C00h
+        int     21h
+.failed_open:
+        mov     ah, 3Eh
+        int     21h
+.failed:
+        mov     si, name_screen
+        mov     di, msg_not_written
+        jmp     fail_file
+
+; ---------------------------------------------------------------------------
+; The command line: empty, or /D K with K a decimal 0 to 65535, blanks
+; around. Sets dump_mode and dump_frames; anything else is a usage error.
+parse_command_line:
+        mov     si, 81h
+        mov     cl, [80h]               ; its length, in the PSP
+        xor     ch, ch
+        mov     di, si
+        add     di, cx                  ; its end
+        call    skip_blanks
+        cmp     si, di
+        je      .done                   ; nothing: the effect
+        lodsb
+        cmp     al, '/'
+        jne     usage
+        cmp     si, di
+        je      usage
+        lodsb
+        or      al, 20h
+        cmp     al, 'd'
+        jne     usage
+        call    skip_blanks
+        cmp     si, di
+        je      usage                   ; /D wants its K
+        xor     bx, bx                  ; K so far
+.digit:
+        mov     al, [si]
+        sub     al, '0'
+        cmp     al, 9
+        ja      .end_of_number
+        mov     ax, 10
+        mul     bx                      ; DX:AX = 10 K
+        jc      usage                   ; past 65535
+        mov     bx, ax
+        mov     al, [si]
+        sub     al, '0'
+        xor     ah, ah
+        add     bx, ax
+        jc      usage
+        inc     si
+        cmp     si, di
+        jne     .digit
+.end_of_number:
+        cmp     byte [si - 1], '0'      ; at least one digit was read?
+        jb      usage
+        cmp     byte [si - 1], '9'
+        ja      usage
+        call    skip_blanks
+        cmp     si, di
+        jne     usage                   ; something after K
+        mov     [dump_frames], bx
+        mov     byte [dump_mode], 1
+.done:
+        ret
+
+; Moves SI past blanks and tabs, stopping at DI.
+skip_blanks:
+        cmp     si, di
+        je      .done
+        cmp     byte [si], ' '
+        je      .next
+        cmp     byte [si], 9
+        jne     .done
+.next:
+        inc     si
+        jmp     skip_blanks
+.done:
+        ret
+
+usage:
+        mov     dx, msg_usage
+        mov     ah, 09h
+        int     21h
+        mov     ax, 4C02h
+        int     21h
+
+; ---------------------------------------------------------------------------
+; Reads the file named at DX into read_count segments (from read_segs),
+; 64,000 bytes each at offset 0, and checks that nothing follows. A file
+; that cannot be opened, is shorter or longer, or fails to read ends the
+; program with its message.
+read_exactly:
+        mov     [file_name], dx
+        mov     ax, 3D00h               ; open for reading
+        int     21h
+        jc      .not_opened
+        mov     bx, ax
+        mov     si, read_segs
+        movzx   cx, byte [read_count]
+.part:
+        push    cx
+        push    ds
+        mov     ds, [si]
+        xor     dx, dx
+        mov     cx, PIXELS
+        mov     ah, 3Fh                 ; read
+        int     21h
+        pop     ds
+        pop     cx
+        jc      .not_read
+        cmp     ax, PIXELS
+        jne     .short
+        add     si, 2
+        loop    .part
+        call    check_end
+        ret
+.not_opened:
+        mov     di, msg_missing
+        jmp     .fail
+.not_read:
+        mov     di, msg_not_read
+        jmp     .fail_open
+.short:
+        mov     di, msg_short
+.fail_open:
+        mov     ah, 3Eh
+        int     21h
+.fail:
+        mov     si, [file_name]
+        jmp     fail_file
+
+; The file at BX (named by file_name) is at its end: a read of one more
+; byte gets none. Closes it; a longer file ends the program.
+check_end:
+        mov     dx, spare_byte
+        mov     cx, 1
+        mov     ah, 3Fh
+        int     21h
+        jc      .not_read
+        test    ax, ax
+        jnz     .long
+        mov     ah, 3Eh
+        int     21h
+        ret
+.not_read:
+        mov     di, msg_not_read
+        jmp     .fail
+.long:
+        mov     di, msg_long
+.fail:
+        mov     ah, 3Eh
+        int     21h
+        mov     si, [file_name]
+        jmp     fail_file
+
+; PICTURE.PAL: exactly 768 bytes into palette.
+read_palette:
+        mov     dx, name_palette
+        mov     [file_name], dx
+        mov     ax, 3D00h
+        int     21h
+        jc      .not_opened
+        mov     bx, ax
+        mov     dx, palette
+        mov     cx, 768
+        mov     ah, 3Fh
+        int     21h
+        jc      .not_read
+        cmp     ax, 768
+        jne     .short
+        jmp     check_end
+.not_opened:
+        mov     di, msg_missing
+        jmp     .fail
+.not_read:
+        mov     di, msg_not_read
+        jmp     .fail_open
+.short:
+        mov     di, msg_short
+.fail_open:
+        mov     ah, 3Eh
+        int     21h
+.fail:
+        mov     si, name_palette
+        jmp     fail_file
+
+; Prints "SWIRL: NAME: REASON" (NAME at SI, zero-ended; REASON at DI, a
+; '$'-ended line) in text mode and ends with errorlevel 1.
+fail_file:
+        mov     dx, msg_prefix
+        mov     ah, 09h
+        int     21h
+.name:
+        lodsb
+        test    al, al
+        jz      .reason
+        mov     dl, al
+        mov     ah, 02h
+        int     21h
+        jmp     .name
+.reason:
+        mov     dx, di
+        mov     ah, 09h
+        int     21h
+        mov     ax, 4C01h
+        int     21h
+
+no_memory:
+        mov     dx, msg_memory
+        mov     ah, 09h
+        int     21h
+        mov     ax, 4C01h
+        int     21h
+
+; ---------------------------------------------------------------------------
+; Mode 13h, then unchained: the sequencer's memory mode without chain 4
+; (each plane addressed on its own, 64 KiB of it), the CRTC scanning bytes
+; instead of double words. Offset y * 80 + x / 4 of plane x mod 4 is then
+; pixel (x, y). All four planes are cleared: mode 13h cleared only the
+; bytes its chained addressing reaches.
+set_unchained_mode:
+        mov     ax, 0013h
+        int     10h
+        mov     dx, SC_INDEX
+        mov     ax, 0604h               ; memory mode: chain 4 off, odd/even off
+        out     dx, ax
+        mov     dx, CRTC_INDEX
+        mov     ax, 0014h               ; underline location: double-word mode off
+        out     dx, ax
+        mov     ax, 0E317h              ; mode control: byte mode on
+        out     dx, ax
+        mov     dx, SC_INDEX
+        mov     ax, 0F02h               ; map mask: all four planes
+        out     dx, ax
+        push    es
+        mov     ax, VGA_SEGMENT
+        mov     es, ax
+        xor     di, di
+        xor     ax, ax
+        mov     cx, 8000h
+        rep     stosw
+        pop     es
+        ret
+
+set_text_mode:
+        mov     ax, 0003h
+        int     10h
+        ret
+
+; The 256 colours of palette into the DAC, from colour 0 on.
+load_palette:
+        mov     dx, DAC_WRITE
+        xor     al, al
+        out     dx, al
+        mov     dx, DAC_DATA
+        mov     si, palette
+        mov     cx, 768
+        rep     outsb
+        ret
+
+; Waits for the start of a vertical retrace: first for the end of one
+; under way, so that each call waits a whole frame.
+wait_retrace:
+        mov     dx, STATUS_1
+.in_retrace:
+        in      al, dx
+        test    al, 8
+        jnz     .in_retrace
+.not_yet:
+        in      al, dx
+        test    al, 8
+        jz      .not_yet
+        ret
+
+; ---------------------------------------------------------------------------
+; The picture again, as the previous frame and on the screen.
+restore_picture:
+        push    ds
+        push    es
+        mov     es, [frame_seg]
+        mov     ds, [picture_seg]
+        xor     si, si
+        xor     di, di
+        mov     cx, PIXELS / 2
+        rep     movsw
+        pop     es
+        pop     ds
+        ; and on to show_frame
+
+; The previous frame (x + 320 y) onto the screen, plane by plane: byte i of
+; plane p is pixel 4 i + p of the frame.
+show_frame:
+        push    ds
+        push    es
+        mov     ax, VGA_SEGMENT
+        mov     es, ax
+        mov     ds, [cs:frame_seg]
+        mov     bl, 0                   ; the plane
+.plane:
+        mov     cl, bl
+        mov     ah, 1
+        shl     ah, cl
+        mov     al, 02h                 ; map mask: plane bl alone
+        mov     dx, SC_INDEX
+        out     dx, ax
+        movzx   si, bl
+        xor     di, di
+        mov     cx, PLANE_BYTES
+.pixel:
+        mov     al, [si]
+        stosb
+        add     si, 4
+        loop    .pixel
+        inc     bl
+        cmp     bl, 4
+        jne     .plane
+        pop     es
+        pop     ds
+        ret
+
+; One frame: the table applied to the previous frame, onto the screen. For
+; plane p the map mask selects it and the plane's 16,000 entries give its
+; bytes in order. Plane p's entries start at byte 32,000 p of the table:
+; in the first half for planes 0 and 1, in the second for 2 and 3.
+apply_table:
+        push    ds
+        push    es
+        mov     ax, VGA_SEGMENT
+        mov     es, ax
+        mov     ax, [table_seg]
+        mov     ds, [frame_seg]
+        mov     bl, 0
+.plane:
+        mov     fs, ax
+        test    bl, 1
+        mov     si, 0
+        jz      .even
+        mov     si, PLANE_BYTES * 2     ; planes 1 and 3: the half's second part
+.even:
+        push    ax
+        mov     cl, bl
+        mov     ah, 1
+        shl     ah, cl
+        mov     al, 02h
+        mov     dx, SC_INDEX
+        out     dx, ax
+        xor     di, di
+        mov     cx, PLANE_BYTES
+.entry:
+        mov     dx, [fs:si]             ; the entry
+        add     si, 2
+        xor     al, al                  ; off the picture, or above: colour 0
+        cmp     dx, OFFSCREEN
+        jae     .store
+        mov     bp, dx
+        mov     al, [ds:bp]             ; the source pixel of the previous frame
+.store:
+        stosb
+        loop    .entry
+        pop     ax
+        test    bl, 1
+        jz      .same_half
+        add     ax, HALF_PARAS          ; after plane 1: the second half
+.same_half:
+        inc     bl
+        cmp     bl, 4
+        jne     .plane
+        pop     es
+        pop     ds
+        ret
+
+; The screen back into the previous frame, through the read map select:
+; byte i of plane p is pixel 4 i + p. Each frame is read back so that the
+; next applies the table to what was shown, and /D writes what video memory
+; holds.
+read_back_screen:
+        push    ds
+        push    es
+        mov     es, [frame_seg]
+        mov     ax, VGA_SEGMENT
+        mov     ds, ax
+        mov     bl, 0
+.plane:
+        mov     ah, bl
+        mov     al, 04h                 ; read map select: plane bl
+        mov     dx, GC_INDEX
+        out     dx, ax
+        xor     si, si
+        movzx   di, bl
+        mov     cx, PLANE_BYTES
+.pixel:
+        lodsb
+        mov     [es:di], al
+        add     di, 4
+        loop    .pixel
+        inc     bl
+        cmp     bl, 4
+        jne     .plane
+        pop     es
+        pop     ds
+        ret
+
+; ---------------------------------------------------------------------------
+section .data
+
+name_table      db 'VORL.DAT', 0
+name_picture    db 'PICTURE.RAW', 0
+name_palette    db 'PICTURE.PAL', 0
+name_screen     db 'SCREEN.RAW', 0
+
+msg_prefix      db 'SWIRL: $'
+msg_missing     db ': cannot be opened', 13, 10, '$'
+msg_not_read    db ': cannot be read', 13, 10, '$'
+msg_short       db ': too short', 13, 10, '$'
+msg_long        db ': too long', 13, 10, '$'
+msg_not_written db ': cannot be written', 13, 10, '$'
+msg_memory      db 'SWIRL: not enough memory', 13, 10, '$'
+msg_usage       db 'usage: SWIRL [/D K]   (K frames, 0 to 65535, into SCREEN.RAW)', 13, 10, '$'
+
+dump_mode       db 0
+paused          db 0
+
+section .bss
+
+table_seg       resw 1
+frame_seg       resw 1
+picture_seg     resw 1
+dump_frames     resw 1
+read_segs       resw 2
+read_count      resb 1
+spare_byte      resb 1
+file_name       resw 1
+palette         resb 768
+                resb STACK_BYTES
+stack_top:
+program_end:
