@@ -17,6 +17,7 @@
 #include "gif_file.h"
 #include "gif_palette.h"
 #endif
+#include "dos_picture.h"
 #include "option_values.h"
 #include "png_file.h"
 #include "progress.h"
@@ -32,7 +33,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: swirlview [--input FILE.png] [--output FILE.png|FILE.gif] [--background RRGGBB]\n"
     "                 [--iterations K | --frames N] [--delay CS] [--hold CS] [--scale S]\n"
-    "                 [--side-by-side] [TABLE]\n";
+    "                 [--side-by-side] [TABLE]\n"
+    "       swirlview [--input FILE.png] --dos-picture DIR [TABLE]\n";
 
 constexpr const char* kHelp =
     "Applies a swirl table (default vorl.dat) to a 320 x 200 picture and writes\n"
@@ -53,6 +55,8 @@ constexpr const char* kHelp =
     "                           (default: the delay)\n"
     "  -s, --scale S            enlarge by a whole factor, 1 to 16 (default 1)\n"
     "      --side-by-side       put the source to the left of the result\n"
+    "      --dos-picture DIR    write the picture and the table for SWIRL.COM into\n"
+    "                           DIR instead: PICTURE.RAW, PICTURE.PAL, VORL.DAT\n"
     "  -h, --help               show this help\n"
     "  -V, --version            show the version\n"
     "\n"
@@ -221,6 +225,26 @@ bool is_table_file(const std::string& path, const struct stat& table_st) {
   return stat(path.c_str(), &st) == 0 && st.st_dev == table_st.st_dev && st.st_ino == table_st.st_ino;
 }
 
+// The picture and the table as SWIRL.COM reads them, into dir. Returns the
+// exit status.
+int write_dos_picture(const Picture& source, const Table& table, const std::string& dir) {
+  std::string error;
+  const auto dos = dos_picture(source, error);
+  if (!dos) {
+    std::fprintf(stderr, "swirlview: %s: %s\n", dir.c_str(), error.c_str());
+    return 1;
+  }
+  if (dos->colours_before > 0) {
+    std::fprintf(stderr, "swirlview: %s/PICTURE.RAW: %d colours reduced to %d by %s\n", dir.c_str(),
+                 dos->colours_before, dos->colours, dos->reduced_by);
+  }
+  if (const auto err = write_dos_files(*dos, table, dir)) {
+    std::fprintf(stderr, "swirlview: %s\n", err->c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,7 +263,8 @@ int main(int argc, char** argv) {
   bool iterations_given = false;
   bool delay_given = false;
 
-  enum { kSideBySide = 256, kHold };
+  std::string dos_dir;
+  enum { kSideBySide = 256, kHold, kDosPicture };
   static const option kOptions[] = {
       {"input", required_argument, nullptr, 'i'},
       {"output", required_argument, nullptr, 'o'},
@@ -250,6 +275,7 @@ int main(int argc, char** argv) {
       {"delay", required_argument, nullptr, 'd'},
       {"hold", required_argument, nullptr, kHold},
       {"side-by-side", no_argument, nullptr, kSideBySide},
+      {"dos-picture", required_argument, nullptr, kDosPicture},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -297,6 +323,10 @@ int main(int argc, char** argv) {
         break;
       case kSideBySide:
         side_by_side = true;
+        break;
+      case kDosPicture:
+        if (*optarg == '\0') return usage_error("empty directory name");
+        dos_dir = optarg;
         break;
       case 'h':
         std::printf("%s\n%s", kUsage, kHelp);
@@ -361,6 +391,7 @@ int main(int argc, char** argv) {
     }
     source = std::move(*pic);
   }
+  if (!dos_dir.empty()) return write_dos_picture(source, table, dos_dir);
 
   const int s = static_cast<int>(scale);
 #ifdef SWIRL_HAVE_GIF
