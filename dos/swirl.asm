@@ -585,7 +585,7 @@ msg_usage       db 'usage: SWIRL [/D K]   (K frames, 0 to 65535, into SCREEN.RAW
 dump_mode       db 0
 paused          db 0
 
-section .bss
+section .bss align=16
 
 table_seg       resw 1
 frame_seg       resw 1
@@ -596,6 +596,7 @@ read_count      resb 1
 spare_byte      resb 1
 file_name       resw 1
 palette         resb 768
-                resb STACK_BYTES
+                resb (16 - (($ - $$) & 15)) & 15   ; to a paragraph
+                resb STACK_BYTES        ; the stack, below stack_top
 stack_top:
 program_end:
