@@ -3,20 +3,25 @@
 // for pixel, and a missing or short file ends it with errorlevel 1.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "png_file.h"
 #include "png_rgb.h"
 #include "run_util.h"
 #include "table.h"
+#include "x_server.h"
 
 namespace swirl {
 namespace {
@@ -84,10 +89,11 @@ struct DosRun {
   std::string message;  // what SWIRL.COM printed
 };
 
-// Runs SWIRL.COM with args in DOSBox, headless, on drive C: at dir/dos.
-// DOSBox's own status does not carry the errorlevel, so a batch file
-// writes it to a file.
-DosRun run_in_dosbox(const ScratchDir& dir, const std::string& args) {
+// Writes a batch file that runs SWIRL.COM with args and writes its
+// errorlevel to LEVEL.TXT (DOSBox's own status does not carry it), and a
+// DOSBox configuration: as fast as the host goes, no sound, no scaling.
+// Returns DOSBox's arguments, with drive C: at dir/dos.
+std::vector<std::string> prepare_dosbox(const ScratchDir& dir, const std::string& args) {
   const std::string dos = dir / "dos";
   write_file(dos + "/RUN.BAT", "@ECHO OFF\r\nSWIRL.COM " + args +
                                    " > MSG.TXT\r\n"
@@ -97,28 +103,40 @@ DosRun run_in_dosbox(const ScratchDir& dir, const std::string& args) {
                                    ":ONE\r\nECHO 1>LEVEL.TXT\r\nGOTO END\r\n"
                                    ":TWO\r\nECHO 2>LEVEL.TXT\r\n"
                                    ":END\r\nEXIT\r\n");
-  // As fast as the host goes, with no sound; the frames are the same at
-  // any speed.
   write_file(dir / "dosbox.conf",
              "[sdl]\nfullscreen=false\noutput=surface\n"
+             "[render]\nscaler=none\naspect=false\n"
              "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
              "[cpu]\ncore=dynamic\ncycles=max\n"
              "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[midi]\nmpu401=none\n");
+  return {"-conf", dir / "dosbox.conf", "-c", "mount c \"" + dos + "\"", "-c", "c:", "-c", "RUN.BAT"};
+}
+
+// The environment of a DOSBox of the test's own, in the child before exec.
+void dosbox_environment(const std::string& home) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("HOME", home.c_str(), 1);  // DOSBox keeps its settings there
+  alarm(kDosboxSeconds);            // a DOSBox that hangs is ended
+}
+
+// What the batch file and SWIRL.COM left.
+DosRun dos_result(const ScratchDir& dir) {
+  DosRun out;
+  if (std::filesystem::exists(dir / "dos/LEVEL.TXT")) out.level = read_file(dir / "dos/LEVEL.TXT").substr(0, 1);
+  if (std::filesystem::exists(dir / "dos/MSG.TXT")) out.message = read_file(dir / "dos/MSG.TXT");
+  return out;
+}
+
+// Runs SWIRL.COM with args in DOSBox, headless, to its end.
+DosRun run_in_dosbox(const ScratchDir& dir, const std::string& args) {
   const std::string home = dir.path();
-  const auto r = run(testing::which("dosbox"),
-                     {"-conf", "dosbox.conf", "-c", "mount c \"" + dos + "\"", "-c", "c:", "-c", "RUN.BAT"},
-                     dir.path(), [&home] {
-                       setenv("SDL_VIDEODRIVER", "dummy", 1);
-                       setenv("SDL_AUDIODRIVER", "dummy", 1);
-                       setenv("HOME", home.c_str(), 1);  // DOSBox keeps its settings there
-                       alarm(kDosboxSeconds);            // a DOSBox that hangs is ended
-                     });
+  const auto r = run(testing::which("dosbox"), prepare_dosbox(dir, args), dir.path(), [&home] {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    dosbox_environment(home);
+  });
   EXPECT_FALSE(r.killed_by(SIGALRM)) << "DOSBox did not finish in " << kDosboxSeconds << " s";
   EXPECT_TRUE(r.exited(0)) << r.err;
-  DosRun out;
-  if (std::filesystem::exists(dos + "/LEVEL.TXT")) out.level = read_file(dos + "/LEVEL.TXT").substr(0, 1);
-  if (std::filesystem::exists(dos + "/MSG.TXT")) out.message = read_file(dos + "/MSG.TXT");
-  return out;
+  return dos_result(dir);
 }
 
 // The indices of SCREEN.RAW as RGB through the fixture's palette, to
@@ -204,6 +222,96 @@ TEST(Dos, EntriesAbove64000AreColourZero) {
           << "pixel " << x << ", " << y << ", entry " << e;
     }
   }
+}
+
+// Whether screen (a window's picture, of any whole scale) shows the
+// fixture: each of its indices always one colour. The colours themselves
+// are DOSBox's rendering of the 6-bit DAC.
+::testing::AssertionResult shows_picture(const testing::Rgb8& screen) {
+  if (screen.width < kWidth || screen.height < kHeight) {
+    return ::testing::AssertionFailure() << "a window of " << screen.width << " x " << screen.height;
+  }
+  const Picture p = noise_picture();
+  std::vector<long> colour_of(256, -1);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const auto at = 3 * (static_cast<std::size_t>(y * screen.height / kHeight) * static_cast<std::size_t>(screen.width) +
+                           static_cast<std::size_t>(x * screen.width / kWidth));
+      const long colour = screen.pixels[at] << 16 | screen.pixels[at + 1] << 8 | screen.pixels[at + 2];
+      long& seen = colour_of[p.pixels[static_cast<std::size_t>(x + kWidth * y)]];
+      if (seen == -1) seen = colour;
+      if (seen != colour) return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " is not the picture's";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The effect in a window of a real X server, with real keys: it runs, Space
+// pauses it, R brings the picture back, Space goes on, Esc quits with
+// errorlevel 0.
+TEST(Dos, KeysInAWindow) {
+  if (const std::string why = missing_component(); !why.empty()) GTEST_SKIP() << why;
+  const testing::XServer x;
+  if (!x.why_not().empty()) GTEST_SKIP() << x.why_not();
+  ScratchDir dir;
+  ASSERT_TRUE(run(kSwirlgen, {}, dir.path()).exited(0));
+  prepare(dir);
+  const std::vector<std::string> args = prepare_dosbox(dir, "");
+  const std::string dosbox = testing::which("dosbox");
+  const std::string home = dir.path();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DISPLAY", x.display().c_str(), 1);
+    dosbox_environment(home);
+    const int out = open((home + "/dosbox.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || chdir(home.c_str()) != 0) _exit(125);
+    dup2(out, 1);
+    dup2(out, 2);
+    std::vector<char*> argv{const_cast<char*>(dosbox.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(dosbox.c_str(), argv.data());
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  // The window, once its title names the running program.
+  std::string window;
+  for (int i = 0; i < 200 && window.empty(); ++i) {
+    const auto r = x.client("xdotool", {"search", "--onlyvisible", "--name", "Program: +SWIRL"});
+    if (r.exited(0) && !r.out.empty()) window = r.out.substr(0, r.out.find('\n'));
+    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); };
+  int shots = 0;
+  const auto screen = [&] {
+    const std::string path = dir / ("shot" + std::to_string(++shots) + ".png");
+    EXPECT_TRUE(x.client("import", {"-window", window, "png:" + path}).exited(0));
+    return testing::read_rgb(path);
+  };
+  const auto key = [&](const char* name) { x.client("xdotool", {"key", "--window", window, name}); };
+  if (!window.empty()) {
+    settle();
+    const auto running = screen();
+    settle();
+    EXPECT_NE(testing::first_difference(running, screen()), "") << "the frames do not change";
+    key("space");
+    settle();
+    const auto paused = screen();
+    settle();
+    EXPECT_EQ(testing::first_difference(paused, screen()), "") << "Space does not pause";
+    key("r");
+    settle();
+    EXPECT_TRUE(shows_picture(screen())) << "R does not bring the picture back";
+    key("space");
+    settle();
+    EXPECT_FALSE(shows_picture(screen())) << "Space does not go on";
+    key("Escape");
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);  // DOSBox ends itself at most kDosboxSeconds after its start
+  ASSERT_FALSE(window.empty()) << "no DOSBox window running SWIRL: " << read_file(dir / "dosbox.out");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "Esc does not end it: status " << status;
+  EXPECT_EQ(dos_result(dir).level, "0");
 }
 
 struct ErrorCase {
