@@ -262,6 +262,7 @@ TEST(Dos, KeysInAWindow) {
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);  // no falling back on a terminal's text graphics
     dosbox_environment(home);
     const int out = open((home + "/dosbox.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || chdir(home.c_str()) != 0) _exit(125);
