@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -225,30 +227,34 @@ TEST(Dos, EntriesAbove64000AreColourZero) {
 }
 
 // Whether screen (a window's picture, of any whole scale) shows the
-// fixture: each of its indices always one colour. The colours themselves
-// are DOSBox's rendering of the 6-bit DAC.
-::testing::AssertionResult shows_picture(const testing::Rgb8& screen) {
+// fixture, whose colours SWIRL.COM set from dac (PICTURE.PAL): pixels of
+// the same 6-bit colour look the same, and pixels of different ones
+// differ. How DOSBox widens 6 bits to 8 is its own affair.
+::testing::AssertionResult shows_picture(const testing::Rgb8& screen, const std::string& dac) {
   if (screen.width < kWidth || screen.height < kHeight) {
     return ::testing::AssertionFailure() << "a window of " << screen.width << " x " << screen.height;
   }
   const Picture p = noise_picture();
-  std::vector<long> colour_of(256, -1);
+  std::map<long, long> shown_as, set_as;  // 6-bit colour to colour on the screen, and back
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const auto at = 3 * (static_cast<std::size_t>(y * screen.height / kHeight) * static_cast<std::size_t>(screen.width) +
                            static_cast<std::size_t>(x * screen.width / kWidth));
       const long colour = screen.pixels[at] << 16 | screen.pixels[at + 1] << 8 | screen.pixels[at + 2];
-      long& seen = colour_of[p.pixels[static_cast<std::size_t>(x + kWidth * y)]];
-      if (seen == -1) seen = colour;
-      if (seen != colour) return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " is not the picture's";
+      const std::size_t index = p.pixels[static_cast<std::size_t>(x + kWidth * y)];
+      const long set = static_cast<unsigned char>(dac[3 * index]) << 16 |
+                       static_cast<unsigned char>(dac[3 * index + 1]) << 8 | static_cast<unsigned char>(dac[3 * index + 2]);
+      if (shown_as.emplace(set, colour).first->second != colour || set_as.emplace(colour, set).first->second != set) {
+        return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " is not the picture's";
+      }
     }
   }
   return ::testing::AssertionSuccess();
 }
 
-// The effect in a window of a real X server, with real keys: it runs, Space
-// pauses it, R brings the picture back, Space goes on, Esc quits with
-// errorlevel 0.
+// The effect in a window of a real X server, with real keys: it runs; Space
+// pauses it and R brings the picture back, which stays; Space goes on; Esc
+// quits with errorlevel 0.
 TEST(Dos, KeysInAWindow) {
   if (const std::string why = missing_component(); !why.empty()) GTEST_SKIP() << why;
   const testing::XServer x;
@@ -282,7 +288,6 @@ TEST(Dos, KeysInAWindow) {
     if (r.exited(0) && !r.out.empty()) window = r.out.substr(0, r.out.find('\n'));
     if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); };
   int shots = 0;
   const auto screen = [&] {
     const std::string path = dir / ("shot" + std::to_string(++shots) + ".png");
@@ -290,22 +295,29 @@ TEST(Dos, KeysInAWindow) {
     return testing::read_rgb(path);
   };
   const auto key = [&](const char* name) { x.client("xdotool", {"key", "--window", window, name}); };
+  // Whether done() comes true within ten seconds: DOSBox on a busy machine
+  // may take a while to act on a key.
+  const auto eventually = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
   if (!window.empty()) {
-    settle();
-    const auto running = screen();
-    settle();
-    EXPECT_NE(testing::first_difference(running, screen()), "") << "the frames do not change";
+    testing::Rgb8 first;
+    EXPECT_TRUE(eventually([&] { return (first = screen()).width == kWidth; })) << "no 320 x 200 screen";
+    EXPECT_TRUE(eventually([&] { return testing::first_difference(first, screen()) != ""; }))
+        << "the frames do not change";
+    const std::string dac = read_file(dir / "dos/PICTURE.PAL");
     key("space");
-    settle();
-    const auto paused = screen();
-    settle();
-    EXPECT_EQ(testing::first_difference(paused, screen()), "") << "Space does not pause";
     key("r");
-    settle();
-    EXPECT_TRUE(shows_picture(screen())) << "R does not bring the picture back";
+    EXPECT_TRUE(eventually([&] { return static_cast<bool>(shows_picture(screen(), dac)); }))
+        << "Space then R do not show the picture";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(shows_picture(screen(), dac)) << "Space does not pause";
     key("space");
-    settle();
-    EXPECT_FALSE(shows_picture(screen())) << "Space does not go on";
+    EXPECT_TRUE(eventually([&] { return !shows_picture(screen(), dac); })) << "Space does not go on";
     key("Escape");
   }
   int status = 0;
