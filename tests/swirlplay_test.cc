@@ -17,6 +17,7 @@
 
 #include "png_rgb.h"
 #include "run_util.h"
+#include "x_server.h"
 
 namespace swirl {
 namespace {
@@ -30,67 +31,11 @@ using testing::read_rgb;
 using testing::Rgb8;
 using testing::ScratchDir;
 using testing::which;
+using testing::XServer;
 
 const std::string kSwirlplay = SWIRLPLAY_PATH;
 const std::string kSwirlview = SWIRLVIEW_PATH;
 const std::string kSwirlgen = SWIRLGEN_PATH;
-
-// An X server of the test's own, on a display number it picks itself.
-class XServer {
- public:
-  XServer() {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-      if (which(tool).empty()) {
-        why_not_ = std::string(tool) + " is not installed";
-        return;
-      }
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      const std::string fd = std::to_string(fds[1]);
-      // -noreset: a server that resets when its last client goes refuses
-      // the next one for a moment, and each run's window is a last client.
-      execl(which("Xvfb").c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-            "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buf[32] = {};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);  // the display number, once it accepts clients
-    close(fds[0]);
-    if (n > 0) display_ = std::string(":") + std::string(buf, static_cast<std::size_t>(n)).substr(0, std::strcspn(buf, "\n"));
-    if (display_.empty()) why_not_ = "Xvfb did not start";
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  const std::string& display() const { return display_; }
-  const std::string& why_not() const { return why_not_; }
-
-  // An X client run to its end, on this display.
-  RunResult client(const std::string& tool, const std::vector<std::string>& args) const {
-    const std::string d = display_;
-    return run(which(tool), args, "/", [d] { setenv("DISPLAY", d.c_str(), 1); });
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-  std::string why_not_;
-};
 
 // swirlplay running in dir on a display, with its output kept in files and
 // standard input from stdin_path.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "crafted_pictures.h"
 #include "png_file.h"
 #include "png_rgb.h"
+#include "render.h"
 #include "run_util.h"
 #include "view_features.h"
 #include "swirl/fast/fast_table.h"
@@ -388,6 +390,74 @@ TEST(Swirlview, ScaledSideBySide) {
   }
 }
 
+// --dos-picture: the indices and the 6-bit colours SWIRL.COM shows, and the
+// table beside them. An indexed picture keeps its indices.
+TEST(Swirlview, DosPictureIsWhatTheDosProgramReads) {
+  Picture indexed;
+  indexed.width = kWidth;
+  indexed.height = kHeight;
+  indexed.color_type = PNG_COLOR_TYPE_PALETTE;
+  indexed.bit_depth = 4;
+  for (int i = 0; i < 16; ++i) {
+    indexed.palette.push_back({static_cast<std::uint8_t>(i * 17), static_cast<std::uint8_t>(255 - i * 8), 2});
+  }
+  indexed.pixels.resize(kEntries);
+  Picture rgb = indexed;  // three colours, in bands that show a flip or a transpose
+  rgb.color_type = PNG_COLOR_TYPE_RGB;
+  rgb.bit_depth = 8;
+  rgb.pixel_bytes = 3;
+  rgb.palette.clear();
+  rgb.pixels.resize(3u * kEntries);
+  const std::uint8_t bands[3][3] = {{255, 0, 0}, {1, 130, 254}, {66, 66, 66}};
+  for (int o = 0; o < kEntries; ++o) {
+    indexed.pixels[static_cast<std::size_t>(o)] = static_cast<std::uint8_t>((o % kWidth + 3 * (o / kWidth)) % 16);
+    const std::uint8_t* band = bands[(o % kWidth < 40 ? 0 : 1) + (o / kWidth < 10 ? 1 : 0)];
+    std::memcpy(&rgb.pixels[3 * static_cast<std::size_t>(o)], band, 3);
+  }
+  struct Case {
+    const char* what;
+    const Picture& picture;
+    bool keeps_indices;
+  };
+  const Case cases[] = {{"4-bit indexed", indexed, true}, {"8-bit RGB of three colours", rgb, false}};
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    write_table(dir / "vorl.dat", sample_table());
+    write_png(dir / "src.png", c.picture);
+    std::filesystem::create_directory(dir / "dos");
+    const auto r = run(kSwirlview, {"-i", "src.png", "--dos-picture", "dos"}, dir.path());
+#ifndef SWIRL_HAVE_GIF
+    if (!c.keeps_indices) {
+      EXPECT_TRUE(r.exited(1)) << c.what << ": without giflib only indexed pictures";
+      continue;
+    }
+#endif
+    ASSERT_TRUE(r.exited(0)) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err, "") << c.what;
+    EXPECT_EQ(read_file(dir / "dos/VORL.DAT"), read_file(dir / "vorl.dat")) << c.what;
+    const std::string raw = read_file(dir / "dos/PICTURE.RAW");
+    const std::string pal = read_file(dir / "dos/PICTURE.PAL");
+    ASSERT_EQ(raw.size(), static_cast<std::size_t>(kEntries)) << c.what;
+    ASSERT_EQ(pal.size(), 768u) << c.what;
+    std::vector<std::uint32_t> shown;
+    view::to_rgb(c.picture, shown);
+    for (int o = 0; o < kEntries; ++o) {
+      const auto index = static_cast<unsigned char>(raw[static_cast<std::size_t>(o)]);
+      if (c.keeps_indices) {
+        ASSERT_EQ(index, c.picture.pixels[static_cast<std::size_t>(o)]) << c.what << ", offset " << o;
+      }
+      for (int k = 0; k < 3; ++k) {
+        const auto v = static_cast<double>(shown[static_cast<std::size_t>(o)] >> (16 - 8 * k) & 0xff);
+        ASSERT_EQ(static_cast<unsigned char>(pal[3u * index + static_cast<unsigned>(k)]), std::lround(v * 63 / 255))
+            << c.what << ", offset " << o << ", component " << k;
+      }
+    }
+    if (c.keeps_indices) {
+      EXPECT_EQ(pal.substr(3 * 16), std::string(768 - 3 * 16, '\0')) << c.what << ": colours past the palette black";
+    }
+  }
+}
+
 TEST(Swirlview, BadInputsWriteNothing) {
   struct Case {
     const char* what;
@@ -457,6 +527,11 @@ TEST(Swirlview, BadInputsWriteNothing) {
        1,
        "swirlview: vorl.dat: entry 16561 (column 5, row 7) is 64001; entries are at most 64000\n"},
       {"missing table", {"other.dat"}, good_table, 1, "swirlview: other.dat: cannot open: No such file or directory\n"},
+      {"DOS files into a missing directory",
+       {"--dos-picture", "dos"},
+       good_table,
+       1,
+       "swirlview: dos/PICTURE.RAW: create: No such file or directory\n"},
       {"not a picture", {"-i", "vorl.dat"}, good_table, 1,
        "swirlview: vorl.dat: not a PNG, JPEG, GIF, WebP or BMP file\n"},
       // Each format's header claiming more pixels than are read, and

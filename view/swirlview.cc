@@ -17,6 +17,7 @@
 #include "gif_file.h"
 #include "gif_palette.h"
 #endif
+#include "dos_picture.h"
 #include "option_values.h"
 #include "picture_file.h"
 #include "png_file.h"
@@ -34,7 +35,8 @@ constexpr const char* kUsage =
     "usage: swirlview [--input PICTURE] [--output FILE.png|FILE.gif] [--background RRGGBB]\n"
     "                 [--resize fit|fill|stretch] [--dither none|ordered|fs]\n"
     "                 [--iterations K | --frames N] [--delay CS] [--hold CS] [--scale S]\n"
-    "                 [--side-by-side] [--cang CANG] [--crad CRAD | TABLE]\n";
+    "                 [--side-by-side] [--cang CANG] [--crad CRAD | TABLE]\n"
+    "       swirlview [--input PICTURE] --dos-picture DIR [--cang CANG] [--crad CRAD | TABLE]\n";
 
 constexpr const char* kHelp =
     "Applies a swirl table (default vorl.dat) to a picture of 320 x 200 and\n"
@@ -69,6 +71,8 @@ constexpr const char* kHelp =
     "                           (default: the delay)\n"
     "  -s, --scale S            enlarge by a whole factor, 1 to 16 (default 1)\n"
     "      --side-by-side       put the source to the left of the result\n"
+    "      --dos-picture DIR    write the picture and the table for SWIRL.COM into\n"
+    "                           DIR instead: PICTURE.RAW, PICTURE.PAL, VORL.DAT\n"
     "  -h, --help               show this help\n"
     "  -V, --version            show the version\n"
     "\n"
@@ -248,6 +252,26 @@ bool is_table_file(const std::string& path, const struct stat& table_st) {
   return stat(path.c_str(), &st) == 0 && st.st_dev == table_st.st_dev && st.st_ino == table_st.st_ino;
 }
 
+// The picture and the table as SWIRL.COM reads them, into dir. Returns the
+// exit status.
+int write_dos_picture(const Picture& source, const Table& table, const std::string& dir) {
+  std::string error;
+  const auto dos = dos_picture(source, error);
+  if (!dos) {
+    std::fprintf(stderr, "swirlview: %s: %s\n", dir.c_str(), error.c_str());
+    return 1;
+  }
+  if (dos->colours_before > 0) {
+    std::fprintf(stderr, "swirlview: %s/PICTURE.RAW: %d colours reduced to %d by %s\n", dir.c_str(),
+                 dos->colours_before, dos->colours, dos->reduced_by);
+  }
+  if (const auto err = write_dos_files(*dos, table, dir)) {
+    std::fprintf(stderr, "swirlview: %s\n", err->c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,7 +293,8 @@ int main(int argc, char** argv) {
   Params params;
   bool params_given = false;
 
-  enum { kSideBySide = 256, kHold, kResize, kDither, kCang, kCrad };
+  std::string dos_dir;
+  enum { kSideBySide = 256, kHold, kResize, kDither, kCang, kCrad, kDosPicture };
   static const option kOptions[] = {
       {"input", required_argument, nullptr, 'i'},
       {"output", required_argument, nullptr, 'o'},
@@ -284,6 +309,7 @@ int main(int argc, char** argv) {
       {"dither", required_argument, nullptr, kDither},
       {"cang", required_argument, nullptr, kCang},
       {"crad", required_argument, nullptr, kCrad},
+      {"dos-picture", required_argument, nullptr, kDosPicture},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -345,6 +371,10 @@ int main(int argc, char** argv) {
         params_given = true;
         if (const auto err = parse_param(c == kCang ? "cang" : "crad", optarg, c == kCang ? params.cang : params.crad))
           return usage_error(*err);
+        break;
+      case kDosPicture:
+        if (*optarg == '\0') return usage_error("empty directory name");
+        dos_dir = optarg;
         break;
       case 'h':
         std::printf("%s\n%s", kUsage, kHelp);
@@ -428,6 +458,7 @@ int main(int argc, char** argv) {
     }
     source = std::move(*pic);
   }
+  if (!dos_dir.empty()) return write_dos_picture(source, table, dos_dir);
 
   const int s = static_cast<int>(scale);
 #ifdef SWIRL_HAVE_GIF
