@@ -122,10 +122,17 @@ class Player {
       _exit(127);
     }
     // The window, found shown and with the title the running program
-    // gives it, and given the keyboard.
+    // gives it, and given the keyboard. It must be this program's own: a
+    // window of another run on the same display would take its keys.
     for (int i = 0; i < 200 && window_.empty(); ++i) {
       const RunResult r = x.client("xdotool", {"search", "--onlyvisible", "--name", "^swirlplay: "});
-      if (r.exited(0) && !r.out.empty()) window_ = r.out.substr(0, r.out.find('\n'));
+      for (std::size_t at = 0; r.exited(0) && at < r.out.size() && window_.empty();) {
+        const std::size_t end = std::min(r.out.find('\n', at), r.out.size());
+        const std::string id = r.out.substr(at, end - at);
+        const RunResult owner = x.client("xdotool", {"getwindowpid", id});
+        if (owner.exited(0) && std::atol(owner.out.c_str()) == static_cast<long>(pid_)) window_ = id;
+        at = end + 1;
+      }
       if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!window_.empty()) x.client("xdotool", {"windowfocus", "--sync", window_});
