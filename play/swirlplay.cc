@@ -1,6 +1,7 @@
-// swirlplay: the swirl running live in a window, as an effect that applies
-// the table to its own screen every frame, with the parameters on the keys
-// and the table computed anew at once.
+// swirlplay: the swirl running live in a window, with the parameters on the
+// keys and the table computed anew at once: animated, a new table applied to
+// the picture every frame, or as an effect that applies the table to its own
+// screen every frame.
 #include <SDL.h>
 #include <SDL_test_font.h>
 #include <getopt.h>
@@ -31,14 +32,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: swirlplay [--input PICTURE] [--background RRGGBB] [--resize fit|fill|stretch]\n"
-    "                 [--dither none|ordered|fs] [--scale S] [--fps N] [--paused] [--animate]\n"
-    "                 [--table FILE | --cang CANG --crad CRAD | [--] CANG CRAD]\n";
+    "                 [--dither none|ordered|fs] [--scale S] [--fps N] [--paused]\n"
+    "                 [--animate | --repeat] [--table FILE | --cang CANG --crad CRAD | [--] CANG CRAD]\n";
 
 constexpr const char* kHelp =
-    "Runs the swirl live in a window: every frame applies the table to the\n"
-    "screen, the result becoming the next screen. Without --table the table is\n"
-    "computed from CANG and CRAD (default 400 and 1.5), as swirlgen computes it;\n"
-    "put -- before a negative CANG, or give it as --cang=CANG.\n"
+    "Runs the swirl live in a window. It starts animated: CANG and CRAD swing\n"
+    "about their values and every frame is a new table applied to the picture.\n"
+    "Repeated (the a key, --repeat, or a --table file), every frame applies the\n"
+    "table to the screen, the result becoming the next screen. Without --table\n"
+    "the table is computed from CANG and CRAD (default 400 and 1.5), as swirlgen\n"
+    "computes it; put -- before a negative CANG, or give it as --cang=CANG.\n"
     "\n"
     "  -i, --input PICTURE      the source picture, PNG, JPEG, GIF, WebP or BMP\n"
     "                           (default: a test card); one of another size or\n"
@@ -59,7 +62,10 @@ constexpr const char* kHelp =
     "      --fps N              frames a second, 0 to 1000; 0 is as fast as possible\n"
     "                           (default 70)\n"
     "      --paused             start paused\n"
-    "  -a, --animate            start animated: the parameters move by themselves\n"
+    "  -a, --animate            start animated, the parameters moving by themselves\n"
+    "                           (the default without --table)\n"
+    "      --repeat             start with the table applied to the screen again\n"
+    "                           and again (the default with --table)\n"
     "  -t, --table FILE         run a table file (- for standard input) instead of\n"
     "                           computing one\n"
     "  -h, --help               show this help\n"
@@ -72,8 +78,10 @@ constexpr const char* kKeys =
     "                 an infinity or a NaN, cang starts again at 400 with its sign)\n"
     "  n              turn the other way (cang negated)\n"
     "  Up / Down      sources further out / further in (crad + / - 0.25)\n"
-    "  a              animate: crad and cang swing about their values by themselves,\n"
-    "                 and every frame is a new table applied to the source picture\n"
+    "  a              animated or repeated: animated, crad and cang swing about\n"
+    "                 their values and every frame is a new table applied to the\n"
+    "                 source picture; repeated, every frame applies the table to\n"
+    "                 the screen\n"
     "  r              restore the source picture\n"
     "  Space          pause and resume\n"
     "  .              one frame, while paused\n"
@@ -90,16 +98,17 @@ constexpr const char* kExitStatus =
 // screen, so at most 40 a line.
 constexpr const char* kKeyLines[] = {
     "Right Left  more / less twist", "n           turn the other way", "Up Down     sources out / in",
-    "a           animate on / off",  "r           the source again",   "Space       pause, resume",
+    "a           animated / repeated",  "r           the source again",   "Space       pause, resume",
     ".           one frame, paused", "s           save the table",     "p           save the screen",
     "h F1        these keys on / off", "q Escape    quit",
 };
 
-enum { kFps = 256, kPaused, kResize, kDither, kCang, kCrad };
+enum { kFps = 256, kPaused, kResize, kDither, kCang, kCrad, kRepeat };
 const option kOptions[] = {
     {"input", required_argument, nullptr, 'i'},   {"background", required_argument, nullptr, 'b'},
     {"scale", required_argument, nullptr, 's'},   {"fps", required_argument, nullptr, kFps},
     {"paused", no_argument, nullptr, kPaused},    {"animate", no_argument, nullptr, 'a'},
+    {"repeat", no_argument, nullptr, kRepeat},
     {"table", required_argument, nullptr, 't'},   {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},       {"resize", required_argument, nullptr, kResize},
     {"dither", required_argument, nullptr, kDither}, {"cang", required_argument, nullptr, kCang},
@@ -154,17 +163,21 @@ std::string count_error(const char* what, const char* text, long lo, long hi) {
 }
 
 // The title: what runs (the parameters, or the table file), the frame, the
-// frame rate and, animated, the tables' computation time beside it.
-std::string title_of(const Player& player, double fps, double table_seconds, const std::string& note) {
+// frame rate once it is measured and, animated, the tables' computation time
+// beside it.
+std::string title_of(const Player& player, std::optional<double> fps, double table_seconds, const std::string& note) {
   char text[256];
   if (!player.table_name().empty()) {
-    std::snprintf(text, sizeof text, "swirlplay: table %s, frame %ld, %.1f fps", player.table_name().c_str(),
-                  player.frame(), fps);
+    std::snprintf(text, sizeof text, "swirlplay: table %s, frame %ld", player.table_name().c_str(), player.frame());
   } else {
-    std::snprintf(text, sizeof text, "swirlplay: cang %.17g, crad %.17g, frame %ld, %.1f fps", player.params().cang,
-                  player.params().crad, player.frame(), fps);
+    std::snprintf(text, sizeof text, "swirlplay: cang %.17g, crad %.17g, frame %ld", player.params().cang,
+                  player.params().crad, player.frame());
   }
   std::string title = text;
+  if (fps) {
+    std::snprintf(text, sizeof text, ", %.1f fps", *fps);
+    title += text;
+  }
   if (player.animated()) {
     std::snprintf(text, sizeof text, ", table %.2f ms, animated", table_seconds * 1000.0);
     title += text;
@@ -238,7 +251,7 @@ int main(int argc, char** argv) {
   long scale = 3;
   long fps = 70;
   bool paused = false;
-  bool animate = false;
+  std::optional<bool> animate;  // unsaid: animated, but for a table file
   view::Conversion conversion;
   Params params;
   bool params_given = false;
@@ -290,6 +303,9 @@ int main(int argc, char** argv) {
         break;
       case 'a':
         animate = true;
+        break;
+      case kRepeat:
+        animate = false;
         break;
       case 't':
         if (*optarg == '\0') return usage_error("empty table name");
@@ -347,7 +363,10 @@ int main(int argc, char** argv) {
   Player player = table ? Player(std::move(source), std::move(bg), *table, table_name)
                         : Player(std::move(source), std::move(bg), params);
   player.paused = paused;
-  if (animate) player.animate(true);
+  // Animated, the picture stays on the screen from the first frame, where
+  // fed on itself it wears away to the background within two seconds; a
+  // table file cannot be animated, so it runs as it is.
+  if (animate.value_or(table_path.empty())) player.animate(true);
 
   Window w;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -384,9 +403,16 @@ int main(int argc, char** argv) {
   const auto now = [] { return SDL_GetPerformanceCounter(); };
   const std::uint64_t period = fps > 0 ? static_cast<std::uint64_t>(ticks_per_second / static_cast<double>(fps)) : 0;
   std::uint64_t next_frame = now();
+  // The frame rate is measured over each second of running, and unknown
+  // before the first such second and while paused.
   std::uint64_t rate_start = now();
   long rate_base = player.frames_made();
-  double achieved = 0.0;
+  std::optional<double> achieved;
+  const auto restart_rate = [&] {
+    rate_start = now();
+    rate_base = player.frames_made();
+    achieved.reset();
+  };
   double table_seconds = 0.0;
   std::string note, shown_title;
   std::vector<std::uint32_t> rgb;
@@ -428,6 +454,7 @@ int main(int argc, char** argv) {
         case SDLK_SPACE:
           player.paused = !player.paused;
           next_frame = now();
+          restart_rate();
           break;
         case SDLK_PERIOD:
           if (player.paused) {
@@ -472,15 +499,17 @@ int main(int argc, char** argv) {
       dirty = false;
     }
     if (t - rate_start >= static_cast<std::uint64_t>(ticks_per_second)) {
-      achieved = static_cast<double>(player.frames_made() - rate_base) * ticks_per_second /
-                 static_cast<double>(t - rate_start);
+      if (!player.paused) {
+        achieved = static_cast<double>(player.frames_made() - rate_base) * ticks_per_second /
+                   static_cast<double>(t - rate_start);
+      }
       table_seconds = player.take_table_seconds();
       rate_start = t;
       rate_base = player.frames_made();
     }
     // In the first second, the first tables' time.
     const double shown_seconds = table_seconds > 0.0 ? table_seconds : player.last_table_seconds();
-    const std::string title = title_of(player, player.paused ? 0.0 : achieved, shown_seconds, note);
+    const std::string title = title_of(player, player.paused ? std::nullopt : achieved, shown_seconds, note);
     if (title != shown_title) {
       SDL_SetWindowTitle(w.window, title.c_str());
       shown_title = title;

@@ -67,10 +67,17 @@ class Player {
       _exit(127);
     }
     // The window, found shown and with the title the running program
-    // gives it, and given the keyboard.
+    // gives it, and given the keyboard. It must be this program's own: a
+    // window of another run on the same display would take its keys.
     for (int i = 0; i < 200 && window_.empty(); ++i) {
       const RunResult r = x.client("xdotool", {"search", "--onlyvisible", "--name", "^swirlplay: "});
-      if (r.exited(0) && !r.out.empty()) window_ = r.out.substr(0, r.out.find('\n'));
+      for (std::size_t at = 0; r.exited(0) && at < r.out.size() && window_.empty();) {
+        const std::size_t end = std::min(r.out.find('\n', at), r.out.size());
+        const std::string id = r.out.substr(at, end - at);
+        const RunResult owner = x.client("xdotool", {"getwindowpid", id});
+        if (owner.exited(0) && std::atol(owner.out.c_str()) == static_cast<long>(pid_)) window_ = id;
+        at = end + 1;
+      }
       if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!window_.empty()) x.client("xdotool", {"windowfocus", "--sync", window_});
@@ -155,8 +162,9 @@ class Swirlplay : public ::testing::Test {
 };
 XServer* Swirlplay::x_ = nullptr;
 
-// Started paused on the test card, "." three times: every pixel of the
-// window is that of swirlview's third iteration at the same scale.
+// Started repeated and paused on the test card, "." three times: every
+// pixel of the window is that of swirlview's third iteration at the same
+// scale.
 TEST_F(Swirlplay, FramesStepByStepShowWhatSwirlviewWrites) {
   ScratchDir dir;
   ASSERT_TRUE(run(kSwirlgen, {}, dir.path()).exited(0));
@@ -164,7 +172,7 @@ TEST_F(Swirlplay, FramesStepByStepShowWhatSwirlviewWrites) {
   const Rgb8 want = read_rgb(dir / "want.png");
   ASSERT_GT(want.width, 0);
 
-  Player p(*x_, dir.path(), {"--paused", "--scale", "3"});
+  Player p(*x_, dir.path(), {"--repeat", "--paused", "--scale", "3"});
   ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
   p.await_title({"frame 0", "paused"});
   p.keys({"period", "period", "period"});
@@ -224,7 +232,7 @@ TEST_F(Swirlplay, APictureOfAnySizeAndTheParametersAsSwirlviewTakesThem) {
 // what swirlgen writes for them; "p" saves the screen, numbered.
 TEST_F(Swirlplay, KeysChangeTheParametersAndSaveWhatSwirlgenWrites) {
   ScratchDir dir;
-  Player p(*x_, dir.path(), {"--paused"});
+  Player p(*x_, dir.path(), {"--repeat", "--paused"});
   ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
   p.keys({"Right", "Right", "Up"});
   const std::string title = p.await_title({"cang 256, crad 1.75,"}, {"computing"});
@@ -254,11 +262,12 @@ TEST_F(Swirlplay, KeysChangeTheParametersAndSaveWhatSwirlgenWrites) {
   EXPECT_EQ(first_difference(saved, left), "");
 }
 
-// A faulting start keeps the window up with the fault in the title, the
-// keys still work, and q ends with status 0.
+// A faulting start of the repeated table keeps the window up with the fault
+// in the title, the keys still work, and q ends with status 0 (animated, see
+// the table of cases below).
 TEST_F(Swirlplay, AFaultingStartKeepsRunning) {
   ScratchDir dir;
-  Player p(*x_, dir.path(), {"0", "1.5"});
+  Player p(*x_, dir.path(), {"--repeat", "0", "1.5"});
   ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
   const std::string title = p.await_title({"Divide by 0"});
   EXPECT_NE(title.find("cang 0, crad 1.5, frame 0, "), std::string::npos) << title;
@@ -287,7 +296,18 @@ enum class Shot {
   same,         // the reference again
   differs,      // not the reference
   title_frame,  // the test card swirled once by the table of the title's parameters, as swirlview draws it
+  title_repeated,  // the test card swirled as many times as the title's frame number by that table
+  alive,        // at least a third of the window is not black
 };
+
+// Pixels that are not black, of an RGB picture.
+long lit_pixels(const Rgb8& shot) {
+  long lit = 0;
+  for (std::size_t i = 0; i + 2 < shot.pixels.size(); i += 3) {
+    lit += shot.pixels[i] != 0 || shot.pixels[i + 1] != 0 || shot.pixels[i + 2] != 0;
+  }
+  return lit;
+}
 
 struct Step {
   std::vector<std::string> keys;
@@ -316,12 +336,24 @@ TEST_F(Swirlplay, KeysAndOptionsAsAUserSeesThem) {
   };
   const Case cases[] = {
       {"s in a batch of keys saves the table of the title's parameters, once it is ready",
-       {"--paused"},
+       {"--repeat", "--paused"},
        {{{"Right", "Right", "Up", "s"}, {"cang 256, crad 1.75,", "saved vorl.dat (cang 256, crad 1.75)"}, {}, Shot::none,
          true}},
        kTitle, kTitle},
+      {"by default the picture is alive two seconds on, and the frame rate is shown once measured",
+       {},
+       {{{}, {" ms, animated"}, {"paused"}, Shot::alive, false, 140},
+        {{}, {" fps, table "}, {"0.0 fps"}}}},
+      {"a from the default start leads to the table applied again and again",
+       {},
+       {{{}, {" ms, animated"}, {}, Shot::none, false, 10},
+        {{"a", "space"}, {"cang 400, crad 1.5, frame ", "paused"}, {"animated", "computing", " fps"}},
+        {{"r", "period", "period", "period"}, {"frame 3, paused"}, {}, Shot::title_repeated}}},
+      {"a faulting default start animates on with the fault in the title",
+       {"0", "1.5"},
+       {{{}, {"cang 0, ", "animated, Divide by 0"}, {"paused"}, Shot::none, false, 10}}},
       {"h draws the keys over the picture, keys still work, F1 takes them away",
-       {"--paused"},
+       {"--repeat", "--paused"},
        {{{}, {"cang 400, crad 1.5, frame 0,"}, {"computing"}, Shot::keep},
         {{"h"}, {}, {}, Shot::differs},
         {{"Right", "Right"}, {"cang 256, crad 1.5,"}, {"computing"}, Shot::differs},
@@ -339,17 +371,17 @@ TEST_F(Swirlplay, KeysAndOptionsAsAUserSeesThem) {
        {{{"period", "s"}, {"swirlplay: table standard input, frame 1, ", "saved vorl.dat"}}},
        "saved vorl.dat (the table read from standard input)\n", "t.dat", "t.dat"},
       {"Right from cang 0 restarts from 400",
-       {"--paused", "0", "1.5"},
+       {"--repeat", "--paused", "0", "1.5"},
        {{{}, {"cang 0, crad 1.5,", "Divide by 0"}},
         {{"Right", "s"}, {"cang 400, crad 1.5,", "saved vorl.dat"}, {"Divide by 0"}}},
        kTitle, kTitle},
-      {"Left from cang inf restarts from 400", {"--paused", "inf", "1.5"},
+      {"Left from cang inf restarts from 400", {"--repeat", "--paused", "inf", "1.5"},
        {{{"Left"}, {"cang 400, crad 1.5,"}, {"computing"}}}},
-      {"Right from cang -inf restarts from -400", {"--paused", "--", "-inf", "1.5"},
+      {"Right from cang -inf restarts from -400", {"--repeat", "--paused", "--", "-inf", "1.5"},
        {{{"Right"}, {"cang -400, crad 1.5,"}, {"computing"}}}},
-      {"Right from cang -0 restarts from -400", {"--paused", "--", "-0", "1.5"},
+      {"Right from cang -0 restarts from -400", {"--repeat", "--paused", "--", "-0", "1.5"},
        {{{"Right"}, {"cang -400, crad 1.5,"}, {"computing"}}}},
-      {"Left from cang NaN restarts from 400", {"--paused", "nan", "1.5"},
+      {"Left from cang NaN restarts from 400", {"--repeat", "--paused", "nan", "1.5"},
        {{{}, {"nan, crad 1.5,"}}, {{"Left"}, {"cang 400, crad 1.5,"}, {"computing"}}}},
       {"--scale 16 is cut to what the 1280 x 1024 display holds",
        {"--paused", "--scale", "16"},
@@ -357,7 +389,7 @@ TEST_F(Swirlplay, KeysAndOptionsAsAUserSeesThem) {
        "", nullptr, nullptr, 1280, 800},
       {"--animate --paused: frame 0 and each . are the table of the title's parameters on the source",
        {"--animate", "--paused"},
-       {{{}, {"cang 400, crad 1.5, frame 0,", " ms, animated", "paused"}, {}, Shot::title_frame},
+       {{{}, {"cang 400, crad 1.5, frame 0,", " ms, animated", "paused"}, {" fps"}, Shot::title_frame},
         {{"period", "period", "period"}, {"frame 3,"}, {"cang 400,", "crad 1.5,"}, Shot::title_frame},
         {{"s"}, {"saved vorl.dat"}}},
        kTitle, kTitle},
@@ -368,7 +400,7 @@ TEST_F(Swirlplay, KeysAndOptionsAsAUserSeesThem) {
         {{"s"}, {"saved vorl.dat"}}},
        kTitle, kTitle},
       {"a starts the animation about the keys' parameters and stops it",
-       {"--paused"},
+       {"--repeat", "--paused"},
        {{{"Right", "a"}, {"cang 320, crad 1.5, frame 0,", "animated"}, {}, Shot::title_frame},
         {{"Up", "period"}, {"frame 1,", "animated"}, {}, Shot::title_frame},
         {{"a"}, {"cang 320, crad 1.75, frame 1,"}, {"animated", "computing"}}}},
@@ -392,15 +424,19 @@ TEST_F(Swirlplay, KeysAndOptionsAsAUserSeesThem) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         title = p.title();
       }
-      EXPECT_GE(std::atol(field(title, "frame ").c_str()), start + step.moves) << "the animation stalls: " << title;
+      if (step.moves > 0) {
+        EXPECT_GE(std::atol(field(title, "frame ").c_str()), start + step.moves) << "the animation stalls: " << title;
+      }
       if (step.shot == Shot::none) continue;
       // The picture the window should hold, or the one it should not.
       Rgb8 want = reference;
-      if (step.shot == Shot::title_frame) {
+      if (step.shot == Shot::title_frame || step.shot == Shot::title_repeated) {
         ScratchDir gen;
         const std::string scale = std::to_string(c.width / 320);
+        const std::string times = step.shot == Shot::title_frame ? "1" : field(title, "frame ");
         ASSERT_TRUE(run(kSwirlgen, {field(title, "cang "), field(title, "crad ")}, gen.path()).exited(0)) << title;
-        ASSERT_TRUE(run(kSwirlview, {"--scale", scale, "--output", "want.png"}, gen.path()).exited(0));
+        ASSERT_TRUE(
+            run(kSwirlview, {"--scale", scale, "--iterations", times, "--output", "want.png"}, gen.path()).exited(0));
         want = read_rgb(gen / "want.png");
       }
       // The server may show the frame a moment after the title.
@@ -409,7 +445,14 @@ TEST_F(Swirlplay, KeysAndOptionsAsAUserSeesThem) {
       for (int i = 0; i < 20; ++i) {
         if (p.screenshot(dir / "shot.png")) {
           shot = read_rgb(dir / "shot.png");
-          diff = step.shot == Shot::keep ? "" : first_difference(shot, want);
+          if (step.shot == Shot::keep) {
+            diff = "";
+          } else if (step.shot == Shot::alive) {
+            const long lit = lit_pixels(shot), all = static_cast<long>(shot.pixels.size() / 3);
+            diff = 3 * lit >= all ? "" : std::to_string(lit) + " of " + std::to_string(all) + " pixels lit";
+          } else {
+            diff = first_difference(shot, want);
+          }
           if ((step.shot == Shot::differs) != diff.empty()) break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,22 +1,24 @@
-// swirlweb: the effect as swirlplay runs it, in a page. Every frame the
-// table is applied to the screen and the result becomes the next screen;
-// the keys and the two fields change the parameters, and the table worker
-// computes each new table while the old one goes on running.
+// swirlweb: the effect as swirlplay runs it, in a page. It starts animated:
+// the parameters swing about those of the fields, and every frame is a new
+// table applied to the source. Repeated, every frame the table is applied to
+// the screen and the result becomes the next screen. The keys, the buttons
+// and the two fields change what runs, and the table worker computes each
+// new table while the old one goes on running.
 import { Swirl, WIDTH, HEIGHT, ENTRIES, DEFAULT_CANG, DEFAULT_CRAD } from './swirl_module.js';
 
 const FPS = 70;             // swirlplay's frame rate
 const MAX_CATCH_UP = 4;     // frames applied at most per animation frame, after a stall
-// Animate mode, as swirlplay's: cang swings by half its value over 700
-// frames (10 s at 70 a second), crad by 8 pixels over 450 (6.4 s).
-const ANIMATE_CANG = [0.5, 10.0];  // relative depth and period (s) of cang's wave
-const ANIMATE_CRAD = [8.0, 450 / 70];  // and crad's: depth (pixels) and period (s)
-const URL_EVERY_MS = 500;   // the address follows an animation at most this often
+// The animation, as swirlplay's: in frame k, cang swings by half its value
+// over 700 frames (10 s at 70 a second), crad by 8 pixels over 450 (6.4 s).
+const CANG_SWING = 0.5, CANG_PERIOD = 700;
+const CRAD_SWING = 8.0, CRAD_PERIOD = 450;
 
 const $ = (id) => document.getElementById(id);
 const el = {
   canvas: $('screen'), stage: $('stage'), cang: $('cang'), crad: $('crad'), picture: $('picture'),
   testCard: $('test-card'), download: $('download'), sha: $('table-sha256'), fault: $('fault'),
   tableTime: $('table-time'), rate: $('frame-rate'), frame: $('frame'), mode: $('mode'), note: $('note'),
+  shown: $('shown'), pause: $('pause'), animate: $('animate'), restore: $('restore'),
 };
 
 // A parameter as text that reads back as the same number.
@@ -55,15 +57,20 @@ class Page {
     this.next = new Uint8Array(ENTRIES);
     this.frameCount = 0;
     this.paused = false;
-    this.animation = null;   // {start params, t0} while animating
     this.hasTable = false;
     this.fault = '';
-    this.current = null;     // the shown parameters' table: {bytes, sha256}, once known
-    this.inFlight = null;    // parameters the worker is computing
-    this.pending = null;     // the latest parameters asked for since
-    this.urlAt = 0;
+    this.current = null;     // the shown table: {bytes, sha256}, once known
+    this.inFlight = null;    // the request the worker is computing
+    this.pending = null;     // the latest request made since
+    this.asked = 0;          // the id of the newest request
+    this.modeStart = 0;      // of the first request since the animation started or stopped
+    // The animation: {k: the frame asked for, ready: its result once in,
+    // owed: shown as soon as it is, shown: the parameters on the screen}.
+    this.animation = null;
     this.rateFrames = 0;
     this.rateStart = performance.now();
+    this.runStart = this.rateStart;  // the frames are due from here
+    this.runFrames = 0;
 
     this.worker = new Worker(new URL('./table_worker.js', import.meta.url), { type: 'module' });
     this.worker.onmessage = (e) => this.tableDone(e.data);
@@ -73,7 +80,11 @@ class Page {
     const q = new URLSearchParams(location.search);
     if (q.has('cang')) el.cang.value = q.get('cang');
     if (q.has('crad')) el.crad.value = q.get('crad');
-    this.fieldsChanged();
+    this.readFields();
+    this.updateAddress();
+    // Animated from the start: fed on itself, the screen wears away to the
+    // background within two seconds.
+    this.setAnimated(true);
   }
 
   say(text) { el.note.textContent = text; }
@@ -118,13 +129,23 @@ class Page {
 
   // ---- the screen
 
+  // The source on the screen at frame 0 (animated: the animation from its
+  // start).
   restore() {
     this.screen.set(this.source);
     this.frameCount = 0;
+    if (this.animation) this.setAnimated(true);
     this.draw();
   }
 
+  // One frame. Animated: the next table of the animation applied to the
+  // source, at once if it is ready, else as soon as it is.
   step() {
+    if (this.animation) {
+      if (this.animation.ready) this.showNext();
+      else this.animation.owed = true;
+      return;
+    }
     if (!this.hasTable) return;
     this.swirl.apply(this.screen, this.next, this.background);
     [this.screen, this.next] = [this.next, this.screen];
@@ -138,6 +159,10 @@ class Page {
     this.ctx.putImageData(this.image, 0, 0);
     el.frame.textContent = `frame ${this.frameCount}`;
     el.mode.textContent = [this.paused && 'paused', this.animation && 'animating'].filter(Boolean).join(', ');
+    const shown = this.animation?.shown;
+    el.shown.textContent = shown ? `cang ${formatParam(shown.cang)}, crad ${formatParam(shown.crad)}` : '';
+    el.pause.setAttribute('aria-pressed', String(this.paused));
+    el.animate.setAttribute('aria-pressed', String(Boolean(this.animation)));
   }
 
   // The screen as large as fits, by a whole number of device pixels.
@@ -149,19 +174,22 @@ class Page {
     el.canvas.style.height = `${(HEIGHT * s) / dpr}px`;
   }
 
+  // The frames due by now; animated, at most one, as each waits for its
+  // own table. The rate is shown once a second of running has measured it.
   tick(now) {
-    if (this.animation) this.animate(now);
-    if (!this.paused && this.hasTable) {
+    if (!this.paused && (this.hasTable || this.animation)) {
       const due = Math.floor(((now - this.runStart) * FPS) / 1000);
-      let n = Math.min(due - this.runFrames, MAX_CATCH_UP);
-      if (due - this.runFrames > MAX_CATCH_UP) this.runFrames = due - MAX_CATCH_UP;
+      let n = Math.min(due - this.runFrames, this.animation ? 1 : MAX_CATCH_UP);
+      if (due - this.runFrames > n) this.runFrames = due - n;
       for (; n > 0; --n, ++this.runFrames) this.step();
       this.draw();
     } else {
       this.runStart = now;
       this.runFrames = 0;
     }
-    if (now - this.rateStart >= 1000) {
+    if (this.paused) {
+      this.restartRate(now);
+    } else if (now - this.rateStart >= 1000) {
       el.rate.textContent = `${((this.rateFrames * 1000) / (now - this.rateStart)).toFixed(1)} fps`;
       this.rateStart = now;
       this.rateFrames = 0;
@@ -169,72 +197,101 @@ class Page {
     requestAnimationFrame((t) => this.tick(t));
   }
 
+  restartRate(now) {
+    el.rate.textContent = '';
+    this.rateStart = now;
+    this.rateFrames = 0;
+  }
+
+  setPaused(on) {
+    this.paused = on;
+    this.restartRate(performance.now());
+    this.draw();
+  }
+
   // ---- the parameters
 
   // The fields' text read as swirlgen reads its arguments.
-  fieldsChanged() {
+  readFields() {
     const read = (text, dflt) => this.swirl.readParam(text) ?? dflt;
     this.params = { cang: read(el.cang.value, DEFAULT_CANG), crad: read(el.crad.value, DEFAULT_CRAD) };
-    this.paramsChanged(true);
   }
 
-  // New parameters from a key or the animation: the fields show them.
-  setParams(p, urlNow = true) {
+  fieldsChanged() {
+    this.readFields();
+    this.paramsChanged();
+  }
+
+  // New parameters from a key: the fields and the address show them. The
+  // fields always hold the parameters the keys and the typing set; the
+  // animation swings about them and shows its own apart.
+  setParams(p) {
     this.params = p;
     el.cang.value = formatParam(p.cang);
     el.crad.value = formatParam(p.crad);
-    this.paramsChanged(urlNow);
+    this.paramsChanged();
   }
 
-  paramsChanged(urlNow) {
-    const now = performance.now();
-    if (urlNow || now - this.urlAt >= URL_EVERY_MS) this.updateAddress(now);
+  // Repeated, the new parameters' table is asked for at once; animated, the
+  // next frame takes them up.
+  paramsChanged() {
+    this.updateAddress();
+    if (this.animation) return;
     this.current = null;
     this.fault = '';
     this.showTable();
     this.request(this.params);
   }
 
-  updateAddress(now) {
+  updateAddress() {
     const q = new URLSearchParams({ cang: el.cang.value, crad: el.crad.value });
     history.replaceState(null, '', `${location.pathname}?${q}${location.hash}`);
-    this.urlAt = now;
   }
 
   request(p) {
+    const r = { id: ++this.asked, cang: p.cang, crad: p.crad };
     if (this.inFlight) {
-      this.pending = p;  // only the latest waits
+      this.pending = r;  // only the latest waits
       return;
     }
-    this.inFlight = p;
+    this.inFlight = r;
     document.body.dataset.state = 'computing';
-    this.worker.postMessage({ id: 0, cang: p.cang, crad: p.crad });
+    this.worker.postMessage(r);
   }
 
-  // A table is done. One for parameters since changed again is still nearer
-  // than the one running, so it runs; its fault counts only if current.
+  // A table is done. One from before the animation started or stopped
+  // belongs to the other mode. Repeated, one for parameters since changed
+  // again is still nearer than the one running, so it runs; its fault
+  // counts only if current. Animated, the newest is the next frame's.
   tableDone(r) {
     this.inFlight = null;
     if (r.error) {
       this.say(`table worker: ${r.error}`);
-    } else {
-      const isCurrent = sameParams(r, this.params);
+    } else if (r.id >= this.modeStart && this.animation) {
+      if (r.id === this.asked) {
+        this.animation.ready = r;
+        if (this.animation.owed) this.showNext();
+      }
+    } else if (r.id >= this.modeStart) {
       if (!r.fault) {
         this.swirl.useTable(r.table);
         this.hasTable = true;
       }
-      if (isCurrent) {
-        this.fault = r.fault;
-        this.current = r.fault ? null : { bytes: r.bytes, sha256: r.sha256 };
-        el.tableTime.textContent = `${r.ms.toFixed(2)} ms in WebAssembly`;
-        if (!r.fault && r.sha256 === null) this.say('SHA-256 needs a secure context: localhost, 127.0.0.1 or https');
-      }
+      if (r.id === this.asked) this.showFault(r);
     }
     const next = this.pending;
     this.pending = null;
-    if (next && !sameParams(next, r)) this.request(next);
+    if (next) this.request(next);
     if (!this.inFlight) document.body.dataset.state = 'ready';
     this.showTable();
+  }
+
+  // The table on the screen: its digest and bytes, or its fault.
+  showFault(r) {
+    this.fault = r.fault;
+    this.current = r.fault ? null : { bytes: r.bytes, sha256: r.sha256 };
+    el.tableTime.textContent = `${r.ms.toFixed(2)} ms in WebAssembly`;
+    if (!r.fault && r.sha256 === null) this.say('SHA-256 needs a secure context: localhost, 127.0.0.1 or https');
   }
 
   showTable() {
@@ -254,23 +311,45 @@ class Page {
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
   }
 
-  // Animate mode: cang and crad on slow sine waves about their values when
-  // it began (cang scaled, crad shifted), a new table asked for every frame.
-  toggleAnimation() {
-    if (this.animation) {
-      this.animation = null;
-      this.updateAddress(performance.now());
-    } else {
-      this.animation = { start: { ...this.params }, t0: performance.now() };
-    }
+  // The parameters of animation frame k: cang scaled and crad shifted on
+  // slow sine waves about the fields' values.
+  wave(k) {
+    const t = 2 * Math.PI * k;
+    return { cang: this.params.cang * (1 + CANG_SWING * Math.sin(t / CANG_PERIOD)),
+             crad: this.params.crad + CRAD_SWING * Math.sin(t / CRAD_PERIOD) };
+  }
+
+  // Animated from frame 0, its first frame shown as soon as its table is
+  // ready, even paused; or repeated, on the fields' table, from the screen
+  // the animation left.
+  setAnimated(on) {
+    this.animation = on ? { k: 0, ready: null, owed: true, shown: null } : null;
+    if (on) this.frameCount = 0;
+    this.current = null;
+    this.fault = '';
+    this.request(on ? this.wave(0) : this.params);
+    this.modeStart = this.asked;
+    this.showTable();
     this.draw();
   }
 
-  animate(now) {
-    const t = (now - this.animation.t0) / 1000;
-    const wave = ([depth, period]) => depth * Math.sin((2 * Math.PI * t) / period);
-    const { cang, crad } = this.animation.start;
-    this.setParams({ cang: cang * (1 + wave(ANIMATE_CANG)), crad: crad + wave(ANIMATE_CRAD) }, false);
+  // The animation's ready table on the source: no frame feeds on the last.
+  showNext() {
+    const a = this.animation, r = a.ready;
+    a.ready = null;
+    a.owed = false;
+    a.shown = { cang: r.cang, crad: r.crad };
+    this.showFault(r);
+    if (!r.fault) {
+      this.swirl.useTable(r.table);
+      this.hasTable = true;
+      this.swirl.apply(this.source, this.screen, this.background);
+    }
+    this.frameCount = a.k;
+    ++this.rateFrames;
+    this.request(this.wave(++a.k));  // computed while this frame is on the screen
+    this.showTable();
+    this.draw();
   }
 
   // swirlplay's keys.
@@ -283,9 +362,9 @@ class Page {
       case 'n': this.setParams({ cang: -p.cang, crad: p.crad }); break;
       case 'ArrowUp': this.setParams({ cang: p.cang, crad: p.crad + 0.25 }); break;
       case 'ArrowDown': this.setParams({ cang: p.cang, crad: p.crad - 0.25 }); break;
-      case 'a': this.toggleAnimation(); break;
+      case 'a': this.setAnimated(!this.animation); break;
       case 'r': this.restore(); break;
-      case ' ': this.paused = !this.paused; this.draw(); break;
+      case ' ': this.setPaused(!this.paused); break;
       case '.': if (this.paused) { this.step(); this.draw(); } break;
       case 's': this.downloadTable(); break;
       default: return;
@@ -308,6 +387,10 @@ class Page {
     el.picture.addEventListener('change', () => { if (el.picture.files[0]) this.usePicture(el.picture.files[0]); });
     el.testCard.addEventListener('click', () => { this.useTestCard(); el.canvas.focus(); });
     el.download.addEventListener('click', () => { this.downloadTable(); el.canvas.focus(); });
+    // The keys without a keyboard.
+    el.pause.addEventListener('click', () => { this.setPaused(!this.paused); el.canvas.focus(); });
+    el.animate.addEventListener('click', () => { this.setAnimated(!this.animation); el.canvas.focus(); });
+    el.restore.addEventListener('click', () => { this.restore(); el.canvas.focus(); });
     el.stage.addEventListener('dragover', (e) => { e.preventDefault(); el.stage.classList.add('drop'); });
     el.stage.addEventListener('dragleave', () => el.stage.classList.remove('drop'));
     el.stage.addEventListener('drop', (e) => {

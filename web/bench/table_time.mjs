@@ -53,6 +53,9 @@ try {
   const page = await browser.newPage();
   await page.goto(server.url);
   await page.waitForFunction(() => window.swirlweb !== undefined, { timeout: 30000 });
+  // The page's own animation would compute a table every frame beside the
+  // ones measured; the repeated table computes none.
+  await page.evaluate(() => window.swirlweb.setAnimated(false));
   const version = await browser.version();
   const web = await page.evaluate(async (pairs, rounds) => {
     const worker = new Worker('table_worker.js', { type: 'module' });

@@ -44,6 +44,42 @@ async function open(t, query = '') {
   return page;
 }
 
+// The page switched from its animated start to the table applied again and
+// again, with a as a user presses it.
+async function openRepeated(t, query = '') {
+  const page = await open(t, query);
+  if (!page) return null;
+  await page.focus('#screen');
+  await page.keyboard.press('a');
+  await page.waitForFunction(() => !document.getElementById('mode').textContent.includes('animating'));
+  return page;
+}
+
+// What the screen shows: the frame number, the mode, the parameters of the
+// animation frame on it ({cang, crad} as the page's text, or null), the
+// fields, the address and the canvas's lit (not black) pixels, all at once.
+function shown(page) {
+  return page.evaluate(() => {
+    const text = (id) => document.getElementById(id).textContent;
+    const m = /^cang (\S+), crad (\S+)$/.exec(text('shown'));
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let lit = 0;
+    for (let i = 0; i < d.length; i += 4) lit += d[i] !== 0 || d[i + 1] !== 0 || d[i + 2] !== 0;
+    return { frame: Number(text('frame').replace('frame ', '')), mode: text('mode'), rate: text('frame-rate'),
+             params: m && { cang: m[1], crad: m[2] }, cang: document.getElementById('cang').value,
+             crad: document.getElementById('crad').value, search: location.search, lit,
+             pressed: { pause: document.getElementById('pause').getAttribute('aria-pressed'),
+                        animate: document.getElementById('animate').getAttribute('aria-pressed') } };
+  });
+}
+
+// Waits until the animation has gone past frame k.
+async function pastFrame(page, k) {
+  await page.waitForFunction((k) => Number(document.getElementById('frame').textContent.replace('frame ', '')) > k,
+    { timeout: 30000 }, k);
+}
+
 // Sets a field's text as a user types it.
 async function type(page, id, text) {
   await page.click(`#${id}`, { count: 3 });
@@ -71,7 +107,7 @@ describe('digests: the page\'s table is swirlgen\'s', () => {
   ];
   for (const [cang, crad] of pairs) {
     test(`${cang} ${crad}, from the address`, async (t) => {
-      const page = await open(t, `?${new URLSearchParams({ cang, crad })}`);
+      const page = await openRepeated(t, `?${new URLSearchParams({ cang, crad })}`);
       if (!page) return;
       const got = await settled(page);
       const want = swirlgen([cang, crad], tmp.dir);
@@ -82,7 +118,7 @@ describe('digests: the page\'s table is swirlgen\'s', () => {
     });
   }
   test('800x 2 and abc 2, typed into the fields', async (t) => {
-    const page = await open(t);
+    const page = await openRepeated(t);
     if (!page) return;
     for (const [cang, crad] of [['800x', '2'], ['abc', '2']]) {
       await type(page, 'cang', cang);
@@ -102,7 +138,7 @@ describe('faults: the page names swirlgen\'s', () => {
   ];
   for (const [cang, crad, name] of cases) {
     test(`${cang} ${crad}: ${name}`, async (t) => {
-      const page = await open(t, `?${new URLSearchParams({ cang, crad })}`);
+      const page = await openRepeated(t, `?${new URLSearchParams({ cang, crad })}`);
       if (!page) return;
       const got = await settled(page);
       assert.equal(swirlgen([cang, crad], tmp.dir).fault, name, 'swirlgen itself');
@@ -132,7 +168,7 @@ function firstDifference(a, b) {
 }
 
 test('frames: K single steps while paused are swirlview --iterations K', async (t) => {
-  const page = await open(t);
+  const page = await openRepeated(t);
   if (!page) return;
   await settled(page);
   await page.focus('#screen');
@@ -154,7 +190,7 @@ test('frames: K single steps while paused are swirlview --iterations K', async (
 });
 
 test('keys: Right twice and Up give 256 1.75, and the download is swirlgen 256 1.75\'s table', async (t) => {
-  const page = await open(t);
+  const page = await openRepeated(t);
   if (!page) return;
   await settled(page);
   const downloads = join(tmp.dir, 'downloads');
@@ -178,7 +214,7 @@ test('keys: Right twice and Up give 256 1.75, and the download is swirlgen 256 1
 });
 
 test('a picture the user picks becomes the source, and swirls as swirlview swirls it', async (t) => {
-  const page = await open(t);
+  const page = await openRepeated(t);
   if (!page) return;
   await settled(page);
   // Colours on the page's six levels, so that they are kept exactly; a
@@ -207,4 +243,96 @@ test('a picture the user picks becomes the source, and swirls as swirlview swirl
   await page.keyboard.press('.');
   const stepped = await canvasRgb(page), expected = swirlviewRgb(1, picture);
   assert.ok(stepped.equals(expected), `one step: first difference at ${firstDifference(stepped, expected)}`);
+});
+
+// swirlview's picture of one application of swirlgen's table for cang crad.
+function oneApplicationRgb(cang, crad) {
+  const table = join(tmp.dir, 'frame.dat');
+  writeFileSync(table, swirlgen([cang, crad], tmp.dir).file);
+  const out = join(tmp.dir, 'frame.png');
+  execFileSync(nativeProgram('swirlview'), ['--output', out, table]);
+  return decodePng(readFileSync(out)).rgb;
+}
+
+describe('the animation, as swirlplay runs it', () => {
+  test('the page starts animated, the picture stays on the screen, and the rate shows once measured', async (t) => {
+    const page = await open(t);
+    if (!page) return;
+    const first = await shown(page);
+    assert.equal(first.rate, '', 'no rate before a second has measured it');
+    assert.equal(first.mode, 'animating');
+    assert.equal(first.pressed.animate, 'true');
+    await pastFrame(page, 200);  // fed on itself, the screen is black by frame 92
+    const later = await shown(page);
+    assert.ok(3 * later.lit >= 320 * 200, `${later.lit} of 64000 pixels lit at frame ${later.frame}`);
+    assert.match(later.rate, /^\d+\.\d fps$/);
+    assert.notEqual(later.rate, '0.0 fps');
+  });
+
+  test('each frame is its own table applied to the source, not to the screen before', async (t) => {
+    const page = await open(t);
+    if (!page) return;
+    await pastFrame(page, 80);
+    await page.focus('#screen');
+    await page.keyboard.press('Space');
+    // A frame due before the pause is shown once its table is in, and the
+    // worker then rests.
+    await page.waitForFunction(() => document.body.dataset.state === 'ready');
+    const s = await shown(page);
+    assert.equal(s.mode, 'paused, animating');
+    assert.ok(s.params, 'the frame\'s parameters are shown');
+    assert.notDeepEqual([s.params.cang, s.params.crad], ['400', '1.5'], `frame ${s.frame} swings`);
+    const got = await canvasRgb(page), want = oneApplicationRgb(s.params.cang, s.params.crad);
+    assert.ok(got.equals(want), `frame ${s.frame} (${s.params.cang} ${s.params.crad}): first difference at ` +
+      firstDifference(got, want));
+  });
+
+  test('keys while animating move what it swings about, and stopping returns to the values they set', async (t) => {
+    const page = await open(t);
+    if (!page) return;
+    await pastFrame(page, 10);
+    await page.focus('#screen');
+    for (const key of ['ArrowRight', 'ArrowRight', 'ArrowUp']) await page.keyboard.press(key);
+    const at = (await shown(page)).frame;
+    await pastFrame(page, at + 20);
+    const s = await shown(page);
+    assert.deepEqual([s.cang, s.crad, s.search], ['256', '1.75', '?cang=256&crad=1.75'], 'the keys\' values stay');
+    // The frame's parameters on their waves about 256 and 1.75.
+    const k = s.frame, cang = Number(s.params.cang), crad = Number(s.params.crad);
+    assert.ok(Math.abs(cang - 256 * (1 + 0.5 * Math.sin((2 * Math.PI * k) / 700))) < 1e-9, `frame ${k}: cang ${cang}`);
+    assert.ok(Math.abs(crad - (1.75 + 8 * Math.sin((2 * Math.PI * k) / 450))) < 1e-9, `frame ${k}: crad ${crad}`);
+    await page.keyboard.press('a');
+    const got = await settled(page);
+    assert.deepEqual([got.cang, got.crad, got.search], ['256', '1.75', '?cang=256&crad=1.75']);
+    assert.equal(got.sha, swirlgen(['256', '1.75'], tmp.dir).sha, 'the table running is the keys\'');
+    assert.equal((await shown(page)).params, null, 'no animation frame shown');
+  });
+
+  test('the buttons pause, switch to the repeated table and back, and restore, as the keys do', async (t) => {
+    const page = await open(t);
+    if (!page) return;
+    await pastFrame(page, 10);
+    await page.click('#pause');
+    let s = await shown(page);
+    assert.deepEqual([s.mode, s.pressed.pause], ['paused, animating', 'true']);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal((await shown(page)).frame, s.frame, 'paused, the frame stays');
+
+    await page.click('#animate');
+    await settled(page);
+    s = await shown(page);
+    assert.deepEqual([s.mode, s.pressed.animate], ['paused', 'false']);
+    await page.click('#restore');
+    await page.keyboard.press('.');  // the canvas has the keys after a button
+    await page.keyboard.press('.');
+    const got = await canvasRgb(page), want = swirlviewRgb(2);
+    assert.equal((await shown(page)).frame, 2);
+    assert.ok(got.equals(want), `restored, then two steps: first difference at ${firstDifference(got, want)}`);
+
+    await page.click('#animate');
+    await page.click('#pause');
+    s = await shown(page);
+    assert.deepEqual([s.mode, s.pressed.pause, s.pressed.animate], ['animating', 'false', 'true']);
+    await pastFrame(page, 10);
+  });
 });
