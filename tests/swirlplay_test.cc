@@ -212,7 +212,7 @@ TEST_F(Swirlplay, APictureOfAnySizeAndTheParametersAsSwirlviewTakesThem) {
   ASSERT_GT(want.width, 0);
 
   std::vector<std::string> play_args = options;
-  play_args.insert(play_args.end(), {"--paused", "--scale", "2"});
+  play_args.insert(play_args.end(), {"--repeat", "--paused", "--scale", "2"});
   Player p(*x_, dir.path(), play_args);
   ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
   p.await_title({"cang -300, crad 4, frame 0", "paused"});
