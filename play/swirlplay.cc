@@ -20,6 +20,7 @@
 #include "player.h"
 #include "png_file.h"
 #include "render.h"
+#include "signal_route.h"
 #include "swirl.h"
 #include "table.h"
 
@@ -321,6 +322,8 @@ int main(int argc, char** argv) {
     return 1;
   };
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return no_window();
+  // After SDL_Init, which makes SIGINT and SIGTERM a request to quit.
+  route_signals_to_main_thread();
   // Where there is no display SDL falls back on drivers that draw nowhere;
   // only someone who asks for one by name (SDL_VIDEODRIVER) gets it.
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -391,7 +392,7 @@ TEST(Swirlview, BadInputsWriteNothing) {
   small.width = 160;
   small.pixels.resize(2u * 160 * kHeight);
   struct Case {
-    const char* what;
+    std::string what;
     std::vector<std::string> args;
     std::function<void(const ScratchDir&)> setup;
     int status;                        // negative: killed by that signal
@@ -403,18 +404,61 @@ TEST(Swirlview, BadInputsWriteNothing) {
   const auto good_table = [](const ScratchDir& d) { write_table(d / "vorl.dat", sample_table()); };
   // SIGTERM from another process, 300 ms into the run (long enough for some
   // frames to be written, far too short for 9999).
-  const auto terminate_soon = [] {
-    const pid_t self = getpid();
-    if (fork() == 0) {
-      usleep(300000);
-      if (getppid() == self) kill(self, SIGTERM);
+  const auto signal_soon = [](int sig, useconds_t delay) {
+    return [sig, delay] {
+      const pid_t self = getpid();
+      if (fork() == 0) {
+        usleep(delay);
+        if (getppid() == self) kill(self, sig);
+        _exit(0);
+      }
+    };
+  };
+  const auto terminate_soon = signal_soon(SIGTERM, 300000);
+  // A signal of another process to a run whose libraries started threads
+  // (libimagequant's, for a picture of more than 256 colours), sent once the
+  // GIF's temporary file shows: whichever thread takes it, the run ends by
+  // it and no temporary file stays. No core file, and no sanitizer's handler.
+  const auto signal_threads_soon = [](int sig) {
+    return [sig] {
+      const struct rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      setenv("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:handle_abort=0", 1);
+      setenv("UBSAN_OPTIONS", "handle_segv=0:handle_abort=0", 1);
+      const pid_t self = getpid();
+      if (fork() != 0) return;
+      for (int i = 0; i < 12000 && getppid() == self; ++i) {  // a minute at most
+        bool seen = false;
+        if (DIR* d = opendir(".")) {
+          while (const dirent* e = readdir(d)) seen = seen || std::strncmp(e->d_name, "a.gif.tmp-", 10) == 0;
+          closedir(d);
+        }
+        if (seen) {
+          kill(self, sig);
+          break;
+        }
+        usleep(5000);
+      }
       _exit(0);
+    };
+  };
+  const auto many_colours = [](const ScratchDir& d) {
+    write_table(d / "vorl.dat", sample_table());
+    Picture colours;
+    colours.width = kWidth;
+    colours.height = kHeight;
+    colours.color_type = PNG_COLOR_TYPE_RGB;
+    colours.pixel_bytes = 3;
+    for (int o = 0; o < kEntries; ++o) {
+      colours.pixels.insert(colours.pixels.end(), {static_cast<std::uint8_t>(o % kWidth),
+                                                   static_cast<std::uint8_t>(o / kWidth), static_cast<std::uint8_t>(o >> 8)});
     }
+    write_png(d / "many.png", colours);
   };
   // A mount namespace of this process's own, for a small file system to fill.
   const bool can_mount =
       geteuid() == 0 && unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"short table",
        {},
        [](const ScratchDir& d) { write_file(d / "vorl.dat", std::string(1000, '\0')); },
@@ -540,9 +584,18 @@ TEST(Swirlview, BadInputsWriteNothing) {
 #endif
        }},
   };
+#ifdef SWIRL_HAVE_IMAGEQUANT
+  for (const auto& [sig, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
+                                  std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGUSR1, "SIGUSR1"},
+                                  std::pair{SIGSEGV, "a sent SIGSEGV"}, std::pair{SIGABRT, "a sent SIGABRT"}}) {
+    cases.push_back({std::string("a GIF of many colours, the quantizer's threads running, stopped by ") + name,
+                     {"-i", "many.png", "-f", "9999", "-s", "4", "-o", "a.gif"}, many_colours, -sig,
+                     "swirlview: a.gif: 64000 colours reduced", signal_threads_soon(sig)});
+  }
+#endif
   for (const Case& c : cases) {
     if (!c.skip.empty()) {
-      std::printf("[ SKIPPED  ] %s: %s\n", c.what, c.skip.c_str());
+      std::printf("[ SKIPPED  ] %s: %s\n", c.what.c_str(), c.skip.c_str());
       continue;
     }
     ScratchDir dir;

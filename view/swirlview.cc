@@ -1,6 +1,7 @@
 // swirlview: shows what a swirl table does to a picture, by applying it to a
 // PNG picture (or a built-in test card) and writing the result as PNG.
 #include <getopt.h>
+#include <pthread.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "png_file.h"
 #include "progress.h"
 #include "render.h"
+#include "signal_route.h"
 #include "swirl.h"
 #include "table.h"
 
@@ -96,12 +98,17 @@ std::optional<std::string> write_picture(const Picture& picture, const std::stri
   return std::nullopt;
 }
 
-// Whether a signal of set that was not blocked before (old) is waiting.
+// Whether a signal of set that was not blocked before (old) is waiting and
+// not ignored: an ignored one is dropped when the mask comes back.
 bool signal_waiting(const sigset_t& set, const sigset_t& old) {
   sigset_t pending;
   if (sigpending(&pending) != 0) return false;
   for (int sig = 1; sig < NSIG; ++sig) {
-    if (sigismember(&set, sig) == 1 && sigismember(&pending, sig) == 1 && sigismember(&old, sig) == 0) return true;
+    if (sigismember(&set, sig) != 1 || sigismember(&pending, sig) != 1 || sigismember(&old, sig) != 0) continue;
+    struct sigaction action;
+    if (sigaction(sig, nullptr, &action) != 0 || (action.sa_flags & SA_SIGINFO) != 0 || action.sa_handler != SIG_IGN) {
+      return true;
+    }
   }
   return false;
 }
@@ -173,10 +180,16 @@ int write_animation(const Picture& picture, const Table& table, Rgb background, 
   const int steps = frames > 0 ? frames : iterations;
   Progress progress(frames > 0 ? "frame" : "iteration", steps);
   std::string encode_error;
+  // Frames that change little are put in pieces far apart: a terminating
+  // signal is looked for at every frame too.
+  const sigset_t held = terminating_signals();
+  sigset_t old;
+  pthread_sigmask(SIG_BLOCK, nullptr, &old);
   const auto err = replace_file_with(path, [&](const PutBytes& put) {
     GifAnimation animation(kWidth * scale * (side_by_side ? 2 : 1), kHeight * scale, source.palette, frames > 1, put);
     Picture frame = source;
     for (int k = 1; k <= steps; ++k) {
+      if (signal_waiting(held, old)) return EINTR;
       frame = apply_table(table, frame, bg);
       progress.step(k);
       if (frames == 0 && k < steps) continue;
@@ -226,6 +239,7 @@ bool is_table_file(const std::string& path, const struct stat& table_st) {
 int main(int argc, char** argv) {
   // A file-size limit then shows up as a write error instead of a signal.
   signal(SIGXFSZ, SIG_IGN);
+  route_signals_to_main_thread();
 
   std::string input;
   std::string output = "swirl.png";
