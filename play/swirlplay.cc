@@ -21,6 +21,7 @@
 #include "png_file.h"
 #include "render.h"
 #include "signal_route.h"
+#include "standard_output.h"
 #include "swirl.h"
 #include "table.h"
 
@@ -265,11 +266,9 @@ int main(int argc, char** argv) {
         table_path = optarg;
         break;
       case 'h':
-        std::printf("%s\n%s%s\n%s", kUsage, kHelp, kKeys, kExitStatus);
-        return 0;
+        return print_to_stdout("swirlplay", std::string(kUsage) + "\n" + kHelp + kKeys + "\n" + kExitStatus);
       case 'V':
-        std::printf("swirlplay %s\n", SWIRL_VERSION);
-        return 0;
+        return print_to_stdout("swirlplay", std::string("swirlplay ") + SWIRL_VERSION + "\n");
       case ':':
         return usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
       default:

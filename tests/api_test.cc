@@ -275,6 +275,31 @@ TEST(SwirlApi, WritersReportMemoryRunningOut) {
   }
 }
 
+// A name as long as the directory allows (255 bytes here) is written; the
+// temporary file beside it must fit too. One byte more is the system's
+// error, and leaves nothing behind.
+TEST(SwirlApi, NamesUpToTheLongestAreWritten) {
+  struct Row {
+    std::size_t length;
+    int result;
+    int err;
+  };
+  const Row rows[] = {{244, 0, 0}, {245, 0, 0}, {250, 0, 0}, {255, 0, 0}, {256, -1, ENAMETOOLONG}};
+  for (const Row& row : rows) {
+    Scratch dir;
+    const std::string name(row.length, 'n');
+    swirl_file_error err{};
+    EXPECT_EQ(swirl_write_file((dir / name).c_str(), "abc", 3, &err), row.result)
+        << row.length << ": " << (err.step != nullptr ? err.step : "") << ": " << std::strerror(err.err);
+    EXPECT_EQ(err.err, row.err) << row.length;
+    EXPECT_EQ(names_in(dir), row.result == 0 ? std::vector<std::string>{name} : std::vector<std::string>{})
+        << row.length;
+    if (row.result == 0) {
+      EXPECT_EQ(slurp(dir / name), "abc") << row.length;
+    }
+  }
+}
+
 // Arguments a caller may plausibly get wrong are refused, not followed.
 TEST(SwirlApi, WrongArgumentsAreRefused) {
   Scratch dir;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -290,6 +291,45 @@ TEST_F(Swirlplay, AFaultingStartKeepsRunning) {
   EXPECT_EQ(read_file(dir / "play.err"), "swirlplay: vorl.dat: save: no table (Divide by 0)\n");
 }
 
+// vorl.dat a FIFO: with nobody reading it, s says so at once and the window
+// goes on; with a reader, the reader gets the table and the FIFO stays.
+TEST_F(Swirlplay, SavingIntoAFifoNeverWaitsForAReader) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "vorl.dat").c_str(), 0644), 0) << std::strerror(errno);
+  Player p(*x_, dir.path(), {"--paused"});
+  ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
+  p.await_title({"cang 400, crad 1.5, frame 0,"}, {"computing"});
+  p.keys({"s"});
+  p.await_title({"a FIFO nobody reads"});
+  p.keys({"Right"});
+  const std::string after = p.await_title({"cang 320, crad 1.5,"});
+  EXPECT_NE(after.find("cang 320"), std::string::npos) << "the keys still work: " << after;
+  // Now with a reader: it opens first, then s.
+  const int reader = open((dir / "vorl.dat").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0) << std::strerror(errno);
+  p.keys({"s"});
+  p.await_title({"saved vorl.dat (cang 320, crad 1.5)"});
+  std::string got;
+  char buf[65536];
+  for (int i = 0; i < 200 && got.size() < 128000; ++i) {
+    const ssize_t n = read(reader, buf, sizeof buf);
+    if (n > 0) {
+      got.append(buf, static_cast<std::size_t>(n));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  close(reader);
+  ScratchDir gen;
+  ASSERT_TRUE(run(kSwirlgen, {"320", "1.5"}, gen.path()).exited(0));
+  EXPECT_TRUE(same_bytes(got, read_file(gen / "vorl.dat")));
+  p.keys({"q"});
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(read_file(dir / "play.err"), "swirlplay: vorl.dat: open: No such device or address (a FIFO nobody reads)\n");
+  struct stat st;
+  EXPECT_TRUE(lstat((dir / "vorl.dat").c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO stays";
+}
+
 // The text after name in a title, up to the next comma: "cang 256, crad"
 // gives "256" for "cang ".
 std::string field(const std::string& title, const std::string& name) {
@@ -468,10 +508,15 @@ TEST(SwirlplayErrors, OneLineAndTheStatus) {
     const char* what;
     std::vector<std::string> args;
     int status;
-    std::string message;  // the start of standard error
+    std::string message;      // the start of standard error
+    bool full_stdout = false;  // standard output on /dev/full
   };
   const Case cases[] = {
       {"no display", {}, 1, "swirlplay: cannot open a window: "},
+      {"--help to a full standard output", {"--help"}, 1, "swirlplay: standard output: write: No space left on device\n",
+       true},
+      {"--version to a full standard output", {"-V"}, 1,
+       "swirlplay: standard output: write: No space left on device\n", true},
       {"a short table", {"--table", "short.dat"}, 1, "swirlplay: short.dat: 1000 bytes; a table is exactly 128000\n"},
       {"a missing picture", {"-i", "none.png"}, 1, "swirlplay: none.png: cannot open: No such file or directory\n"},
       {"one number", {"400"}, 2, "swirlplay: give both CANG and CRAD, or neither\nusage: swirlplay"},
@@ -495,7 +540,8 @@ TEST(SwirlplayErrors, OneLineAndTheStatus) {
        "swirlplay: --table - and --input - both name standard input\nusage: swirlplay"},
   };
   for (const Case& c : cases) {
-    const RunResult r = run(kSwirlplay, c.args, dir.path(), [] {
+    const RunResult r = run(kSwirlplay, c.args, dir.path(), [full = c.full_stdout] {
+      if (full) dup2(open("/dev/full", O_WRONLY | O_CLOEXEC), 1);
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -524,6 +524,50 @@ TEST(Swirlview, BadInputsWriteNothing) {
        1,
        "swirlview: vorl.dat: is the table being read; not overwritten\n",
        [] { dup2(open("vorl.dat", O_RDONLY | O_CLOEXEC), 0); }},
+      // Standard output onto the table or the picture, as a shell's >>,
+      // 1<> or both ends redirected leave it.
+      {"-o - appending onto the table", {"-o", "-"}, good_table, 1,
+       "swirlview: standard output: is the table being read; not overwritten\n",
+       [] { dup2(open("vorl.dat", O_WRONLY | O_APPEND | O_CLOEXEC), 1); }},
+      {"-o - opened for reading and writing onto the table", {"-o", "-"}, good_table, 1,
+       "swirlview: standard output: is the table being read; not overwritten\n",
+       [] { dup2(open("vorl.dat", O_RDWR | O_CLOEXEC), 1); }},
+      {"-o - onto the table read as -", {"-o", "-", "-"}, good_table, 1,
+       "swirlview: standard output: is the table being read; not overwritten\n",
+       [] {
+         dup2(open("vorl.dat", O_RDONLY | O_CLOEXEC), 0);
+         dup2(open("vorl.dat", O_RDWR | O_CLOEXEC), 1);
+       }},
+      {"-o - appending onto the picture",
+       {"-i", "src.png", "-o", "-"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         write_png(d / "src.png", offset_picture());
+       },
+       1, "swirlview: standard output: is the picture being read; not overwritten\n",
+       [] { dup2(open("src.png", O_WRONLY | O_APPEND | O_CLOEXEC), 1); }},
+      {"-o naming the picture", {"-i", "src.png", "-o", "src.png"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         write_png(d / "src.png", offset_picture());
+       },
+       1, "swirlview: src.png: is the picture being read; not overwritten\n"},
+      // The picture among the frame names, a later frame unwritable: the
+      // picture must not go with the removed set.
+      {"the picture is a frame, a directory in the way of a later one",
+       {"-i", "out-0002.png", "-f", "3", "-o", "out.png"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         write_png(d / "out-0002.png", offset_picture());
+         std::filesystem::create_directory(d / "out-0003.png");
+       },
+       1, "swirlview: out-0002.png: is the picture being read; not overwritten\n"},
+      {"--help to a full standard output", {"--help"}, good_table, 1,
+       "swirlview: standard output: write: No space left on device\n",
+       [] { dup2(open("/dev/full", O_WRONLY | O_CLOEXEC), 1); }},
+      {"--version to a full standard output", {"-V"}, good_table, 1,
+       "swirlview: standard output: write: No space left on device\n",
+       [] { dup2(open("/dev/full", O_WRONLY | O_CLOEXEC), 1); }},
       {"a palette index beyond the palette, for PNG output",
        {"-i", "bad.png"},
        [&](const ScratchDir& d) {
@@ -561,10 +605,45 @@ TEST(Swirlview, BadInputsWriteNothing) {
        1, "swirlview: f-00", {}, can_mount ? "" : "no mount namespace with a tmpfs can be had here",
        [](const ScratchDir& d) { umount2(d.path().c_str(), MNT_DETACH); }},
       {"--frames stopped by SIGTERM", {"-f", "9999", "-o", "f.png"}, good_table, -SIGTERM, "", terminate_soon},
+      // A FIFO that no one reads among the frame names: the run waits for
+      // a reader, and a signal still ends it, the frames before removed.
+      // (SIGKILL after 20 seconds, should it not.)
+      {"--frames with a FIFO nobody reads, stopped by SIGTERM", {"-f", "3", "-o", "out.png"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         ASSERT_EQ(mkfifo((d / "out-0002.png").c_str(), 0644), 0) << std::strerror(errno);
+       },
+       -SIGTERM, "",
+       [&] {
+         signal_soon(SIGKILL, 20000000)();
+         terminate_soon();
+       }},
 #ifdef SWIRL_HAVE_GIF
       {"a GIF animation stopped by SIGTERM", {"-f", "9999", "-s", "4", "-o", "a.gif"}, good_table, -SIGTERM, "",
        terminate_soon},
 #endif
+      // A picture too big for the memory there is: one line, status 1.
+      {"a view of 10240 x 3200 samples of 64 bits under a 200 MB address-space limit",
+       {"-i", "rgba16.png", "-s", "16", "--side-by-side", "-o", "big.png"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         Picture p = offset_picture();
+         p.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+         p.pixel_bytes = 8;
+         p.pixels.assign(8u * kEntries, 0x5a);
+         write_png(d / "rgba16.png", p);
+       },
+       1, "swirlview: out of memory\n",
+       [] {
+         const struct rlimit lim = {200000u << 10, 200000u << 10};
+         setrlimit(RLIMIT_AS, &lim);
+       },
+#if defined(__SANITIZE_ADDRESS__)
+       "AddressSanitizer cannot run under an address-space limit"
+#else
+       ""
+#endif
+      },
       // A chunk that claims 2 GiB in a file of 44 bytes: nothing near that
       // may be allocated. AddressSanitizer cannot run under an address-space
       // limit, so there its own allocation limit stands in.

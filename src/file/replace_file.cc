@@ -81,9 +81,17 @@ int resolve_links(const std::string& path, std::string& target) {
 }
 
 // A name beside target that nobody else is likely to pick; the exclusive
-// create makes a clash harmless anyway.
+// create makes a clash harmless anyway. Where target's own name is too long
+// to take the suffix in its directory, it is cut short first, so that the
+// temporary file can be made wherever the final name can.
 std::string temporary_name(const std::string& target) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  constexpr std::size_t kSuffix = sizeof ".tmp-" - 1 + 6;
+  const std::string dir = directory_of(target);
+  const long name_max = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+  const std::size_t room =
+      name_max > static_cast<long>(kSuffix) ? static_cast<std::size_t>(name_max) - kSuffix : 255 - kSuffix;
+  std::string name = target.size() - dir.size() > room ? target.substr(0, dir.size() + room) : target;
   unsigned char r[6];
   if (getrandom(r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r)) {
     struct timespec ts;
@@ -91,7 +99,7 @@ std::string temporary_name(const std::string& target) {
     unsigned long v = static_cast<unsigned long>(ts.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20);
     for (auto& c : r) c = static_cast<unsigned char>(v >>= 5);
   }
-  std::string name = target + ".tmp-";
+  name += ".tmp-";
   for (unsigned char c : r) name += kChars[c % (sizeof kChars - 1)];
   return name;
 }
