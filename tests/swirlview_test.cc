@@ -199,6 +199,78 @@ std::string deflate_bomb(const std::string& png, std::size_t idat_size) {
   return out + chunk("IEND", "");
 }
 
+// png with its chunks rebuilt: extra inserted after the first chunk of type
+// after, and the image data (all IDAT chunks, as one) changed by idat.
+std::string rebuilt(const std::string& png, const std::string& after, const std::string& extra,
+                    const std::function<std::string(const std::string&)>& idat = {}) {
+  std::string out = png.substr(0, 8), data;
+  bool inserted = false;
+  for (const auto& [type, body] : chunks_of(png)) {
+    if (type == "IDAT") {
+      data += body;
+      continue;
+    }
+    if (!data.empty()) out += chunk("IDAT", idat ? idat(data) : data);
+    data.clear();
+    out += chunk(type.c_str(), body);
+    if (type == after && !inserted) out += extra;
+    inserted = inserted || type == after;
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> grey_profile();
+
+// n iCCP chunks, each a grey profile of 4 MiB less 4 KiB (its header valid,
+// the rest zeros) in 4 KiB of deflate: a profile bomb.
+std::string profile_bombs(int n) {
+  std::string profile(4u << 20, '\0');
+  profile.resize(profile.size() - 4096);
+  const std::vector<std::uint8_t> grey = grey_profile();
+  std::copy(grey.begin(), grey.begin() + 164, profile.begin());
+  const std::uint32_t size = static_cast<std::uint32_t>(profile.size());
+  for (int k = 0; k < 4; ++k) profile[static_cast<std::size_t>(k)] = static_cast<char>(size >> (24 - 8 * k));
+  std::string z(compressBound(profile.size()), '\0');
+  uLongf zsize = z.size();
+  compress2(reinterpret_cast<Bytef*>(z.data()), &zsize, reinterpret_cast<const Bytef*>(profile.data()), profile.size(), 9);
+  z.resize(zsize);
+  const std::string one = chunk("iCCP", std::string("bomb\0\0", 6) + z);
+  std::string out;
+  for (int i = 0; i < n; ++i) out += one;
+  return out;
+}
+
+// In a child before exec: standard input a pipe that gives head, then
+// zeros without end (until swirlview stops reading). A run still reading
+// after 60 seconds is killed (SIGKILL), failing its row.
+std::function<void()> then_zeros(const std::string& head) {
+  return [head] {
+    const pid_t self = getpid();
+    if (fork() == 0) {
+      for (int i = 0; i < 600 && getppid() == self; ++i) usleep(100000);
+      if (getppid() == self) kill(self, SIGKILL);
+      _exit(0);
+    }
+    int p[2];
+    if (pipe(p) != 0) _exit(125);
+    if (fork() == 0) {
+      close(p[0]);
+      static const char zeros[65536] = {};
+      for (std::size_t done = 0; done < head.size();) {
+        const ssize_t n = write(p[1], head.data() + done, head.size() - done);
+        if (n <= 0) _exit(0);
+        done += static_cast<std::size_t>(n);
+      }
+      while (write(p[1], zeros, sizeof zeros) > 0) {
+      }
+      _exit(0);
+    }
+    dup2(p[0], 0);
+    close(p[0]);
+    close(p[1]);
+  };
+}
+
 // The profile an iCCP chunk holds: its name, then the inflated profile.
 std::string icc_of(const std::string& png) {
   const std::string data = chunk_data(png, "iCCP");
@@ -402,6 +474,10 @@ TEST(Swirlview, BadInputsWriteNothing) {
     std::function<void(const ScratchDir&)> teardown = {};
   };
   const auto good_table = [](const ScratchDir& d) { write_table(d / "vorl.dat", sample_table()); };
+  std::string offset_png_error;
+  const auto offset_encoded = view::encode_png(offset_picture(), offset_png_error);
+  ASSERT_TRUE(offset_encoded) << offset_png_error;
+  const std::string offset_png(offset_encoded->begin(), offset_encoded->end());
   // SIGTERM from another process, 300 ms into the run (long enough for some
   // frames to be written, far too short for 9999).
   const auto signal_soon = [](int sig, useconds_t delay) {
@@ -644,6 +720,21 @@ TEST(Swirlview, BadInputsWriteNothing) {
        ""
 #endif
       },
+      // Image data that can no longer complete, then zeros without end:
+      // reading stops there, instead of reading on for ever.
+      {"image data cut in half, then endless zeros", {"-i", "-"}, good_table, 1,
+       "swirlview: standard input: not a readable PNG file: ",
+       then_zeros(rebuilt(offset_png, "IHDR", "", [](const std::string& z) { return z.substr(0, z.size() / 2); }))},
+      {"the file cut in half, then endless zeros", {"-i", "-"}, good_table, 1,
+       "swirlview: standard input: not a readable PNG file: ",
+       then_zeros(rebuilt(offset_png, "IHDR", "", [](const std::string& z) { return z.substr(0, z.size() / 2); })
+                      .substr(0, offset_png.size() / 2))},
+      {"a bad Adler checksum, then endless zeros", {"-i", "-"}, good_table, 1,
+       "swirlview: standard input: not a readable PNG file: ",
+       then_zeros(rebuilt(offset_png, "IHDR", "", [](const std::string& z) { return z.substr(0, z.size() - 4) + "ABCD"; }))},
+      {"a private chunk claiming 2^31 - 1 bytes, fed from endless zeros", {"-i", "-"}, good_table, 1,
+       "swirlview: standard input: not a readable PNG file: invalid chunk type\n",
+       then_zeros(offset_png.substr(0, 33) + std::string("\x7f\xff\xff\xffprVt", 8))},
       // A chunk that claims 2 GiB in a file of 44 bytes: nothing near that
       // may be allocated. AddressSanitizer cannot run under an address-space
       // limit, so there its own allocation limit stands in.
@@ -741,6 +832,13 @@ TEST(Swirlview, StreamsAndWhatTheFileCarries) {
       {"the output as - into a pipe", {"-i", "src.png", "-o", "-"}, {}, true},
       {"the output as /dev/stdout into a pipe", {"-i", "src.png", "-o", "/dev/stdout"}, {}, true},
       {"1 GiB of excess data after the rows", {"-i", "-", "-o", "out.png"}, with_excess, false, 64u << 20},
+      // Chunks the reader has no use for are read past as they stream by:
+      // a private one of 32 MiB before the image, and 2,000 iCCP chunks
+      // after the first, each inflating to 4 MiB, none of them inflated.
+      {"a private chunk of 32 MiB before the image", {"-i", "-", "-o", "out.png"},
+       feed(rebuilt(src_png, "IHDR", chunk("prVt", std::string(32u << 20, 'p')))), false},
+      {"2,000 more iCCP chunks of 4 MiB profiles", {"-i", "-", "-o", "out.png"},
+       feed(rebuilt(src_png, "iCCP", profile_bombs(2000))), false},
       // A deflate bomb: the rows' own zlib stream goes on to inflate to
       // 1 GiB. Reading stops at the last row, so the file (1 MB) is hardly
       // read, let alone inflated.
