@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "png_rgb.h"
@@ -98,7 +99,7 @@ class XServer {
 class Player {
  public:
   Player(const XServer& x, const std::string& dir, const std::vector<std::string>& args,
-         const std::string& stdin_path = "/dev/null")
+         const std::string& stdin_path = "/dev/null", const std::vector<std::string>& wrapper = {})
       : x_(x), dir_(dir) {
     pid_ = fork();
     if (pid_ == 0) {
@@ -116,10 +117,12 @@ class Player {
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
-      std::vector<char*> argv{const_cast<char*>(kSwirlplay.c_str())};
+      std::vector<char*> argv;
+      for (const auto& w : wrapper) argv.push_back(const_cast<char*>(w.c_str()));
+      argv.push_back(const_cast<char*>(kSwirlplay.c_str()));
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(kSwirlplay.c_str(), argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
     // The window, found shown and with the title the running program
@@ -169,6 +172,14 @@ class Player {
   // The window's pixels as the X server holds them, as a PNG file.
   bool screenshot(const std::string& path) const {
     return x_.client("import", {"-window", window_, "png:" + path}).exited(0);
+  }
+
+  // swirlplay's own process: under a wrapper (that execs a tracer), the
+  // tracer's child.
+  pid_t program_pid() const {
+    std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    pid_t child = 0;
+    return children >> child ? child : pid_;
   }
 
   bool running() {
@@ -289,6 +300,40 @@ TEST_F(Swirlplay, AFaultingStartKeepsRunning) {
   p.keys({"q"});
   EXPECT_EQ(p.wait_exit(), 0);
   EXPECT_EQ(read_file(dir / "play.err"), "swirlplay: vorl.dat: save: no table (Divide by 0)\n");
+}
+
+// A signal from another process while s writes vorl.dat (its sync held up
+// two seconds by strace), whichever of swirlplay's threads (SDL's, the GL
+// driver's, the table worker) takes it: the run ends by it and neither
+// vorl.dat nor its temporary file is left.
+TEST_F(Swirlplay, ASignalWhileSavingLeavesNoTemporaryFile) {
+  const std::string strace = which("strace");
+  if (strace.empty() || !run(strace, {"-qq", "-o", "/dev/null", "true"}, "/").exited(0)) {
+    GTEST_SKIP() << "strace is not installed or may not trace here";
+  }
+  // No core file, no sanitizer's handler for the fault signals sent, and
+  // no leak check under a tracer.
+  const std::vector<std::string> wrapper = {
+      "/bin/sh", "-c", "ulimit -c 0; exec \"$@\"", "sh", "/usr/bin/env",
+      "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_abort=0", "UBSAN_OPTIONS=handle_segv=0:handle_abort=0",
+      strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=2000000", "--"};
+  for (int sig : {SIGHUP, SIGUSR1, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(sigabbrev_np(sig));
+    ScratchDir dir;
+    Player p(*x_, dir.path(), {"--paused"}, "/dev/null", wrapper);
+    ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
+    p.await_title({"cang 400, crad 1.5, frame 0,"}, {"computing"});
+    p.keys({"s"});
+    bool temporary = false;
+    for (int i = 0; i < 200 && !temporary; ++i) {
+      for (const auto& n : dir.names()) temporary = temporary || n.rfind("vorl.dat.tmp-", 0) == 0;
+      if (!temporary) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(temporary) << "the temporary file never showed";
+    kill(p.program_pid(), sig);
+    EXPECT_EQ(p.wait_exit(), 128 + sig);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"play.err", "play.out"})) << "no vorl.dat, no temporary file";
+  }
 }
 
 // vorl.dat a FIFO: with nobody reading it, s says so at once and the window
