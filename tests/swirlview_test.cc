@@ -780,6 +780,36 @@ TEST(Swirlview, BadInputsWriteNothing) {
   }
 }
 
+// A signal that swirlview ignores (SIGXFSZ, so that a size limit is a write
+// error), or one ignored from the start (SIGHUP, as under nohup), sent
+// while the frames are written, changes nothing: every frame is there.
+TEST(Swirlview, AnIgnoredSignalChangesNothing) {
+  struct Row {
+    const char* what;
+    int sig;
+    bool ignored_from_start;
+  };
+  const Row rows[] = {{"SIGXFSZ", SIGXFSZ, false}, {"SIGHUP under nohup", SIGHUP, true}};
+  for (const Row& row : rows) {
+    ScratchDir dir;
+    write_table(dir / "vorl.dat", sample_table());
+    const auto r = run(kSwirlview, {"-f", "100", "-o", "f.png"}, dir.path(), [row] {
+      if (row.ignored_from_start) signal(row.sig, SIG_IGN);
+      const pid_t self = getpid();
+      if (fork() != 0) return;
+      // Once frame 2 is written, every 10 ms while the run lasts.
+      for (int i = 0; i < 6000 && getppid() == self; ++i) {
+        if (access("f-0002.png", F_OK) == 0) kill(self, row.sig);
+        usleep(10000);
+      }
+      _exit(0);
+    });
+    EXPECT_TRUE(r.exited(0)) << row.what << ": status " << r.status << ", " << r.err;
+    EXPECT_EQ(r.err, "") << row.what;
+    EXPECT_EQ(dir.names().size(), 101u) << row.what << ": the 100 frames and the table";
+  }
+}
+
 // Standard input and output, pipes, colour information and excess data:
 // each row's output must be exactly what the plain run with files gives.
 TEST(Swirlview, StreamsAndWhatTheFileCarries) {
