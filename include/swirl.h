@@ -4,7 +4,9 @@
  * 128,000 bytes, and writing that file safely.
  *
  * Every function is reentrant and thread-safe; none keeps state, changes the
- * floating-point environment, installs a signal handler, prints or exits.
+ * floating-point environment, installs a signal handler, prints, exits or
+ * lets an exception out. A pointer argument must not be NULL unless its
+ * function says what NULL does.
  * Arithmetic faults are returned, never raised. On x86 the arithmetic needs
  * the x87 unit's precision control at extended and rounding to nearest, as
  * every process starts. The manual page is swirl(3). */
@@ -47,7 +49,7 @@ enum swirl_fault {
   SWIRL_FAULT_OVERFLOW
 };
 
-/* Fills table with the 64,000 entries for twist divisor cang and radial
+/* Fills table (not NULL) with the 64,000 entries for twist divisor cang and radial
  * offset crad, in file order (plane by plane; swirl_entry_index), and returns
  * SWIRL_FAULT_NONE. Or returns the fault that ends the table: then the
  * entries before *fault_index (when fault_index is not NULL) are filled, the
@@ -60,7 +62,8 @@ SWIRL_API const char *swirl_fault_name(enum swirl_fault fault);
 
 /* One frame of the effect on a linear screen of 320 x 200 bytes:
  * dst[x + 320 y] = src[entry of (x, y)], or background where the entry is
- * SWIRL_OFFSCREEN. src and dst must not overlap. */
+ * SWIRL_OFFSCREEN. table, src and dst are not NULL; src and dst must not
+ * overlap. */
 SWIRL_API void swirl_apply(const uint16_t table[SWIRL_ENTRIES], const uint8_t *src, uint8_t *dst, uint8_t background);
 
 /* The library's version, "MAJOR.MINOR.PATCH", a static string. */
@@ -70,29 +73,31 @@ SWIRL_API const char *swirl_version(void);
  * arguments, whatever the caller's locale: leading white space is skipped and
  * the longest number taken ("800x" is 800; inf, nan and hexadecimal forms as
  * C's strtod reads them). Returns 1, or 0 with *value unchanged where text
- * does not start with a number. */
+ * does not start with a number, or where text or value is NULL. */
 SWIRL_API int swirl_read_param(const char *text, double *value);
 
 /* The parameters of a swirlgen command line: the defaults, or with exactly
- * two arguments (argc 3) the numbers read from them; other counts are
- * ignored. argv is main's own (char **) and its strings are only read; a
- * C++ caller may pass const char * strings as well. */
+ * two arguments (argc 3) the numbers read from them; other counts, and a
+ * NULL argv or argument, are ignored. argv is main's own (char **) and its
+ * strings are only read; a C++ caller may pass const char * strings as
+ * well. A NULL cang or crad is not stored. */
 SWIRL_API void swirl_params_from_args(int argc, char *const *argv, double *cang, double *crad);
 
 /* The index in the table of destination column x (0-319), row y (0-199):
- * (x % 4) * 16000 + y * 80 + x / 4; and its inverse, for an index 0-63999.
- * Neither checks its range: outside it the result names no pixel of its own
- * (swirl_entry_index(320, 0) is 80, the index of (0, 1)), and the
- * coordinates that the inverse gives for an index of 64000 or more are
- * unspecified. */
+ * (x % 4) * 16000 + y * 80 + x / 4, in unsigned arithmetic; and its
+ * inverse, for an index 0-63999. Neither checks its range: outside it the
+ * result names no pixel of its own (swirl_entry_index(320, 0) is 80, the
+ * index of (0, 1)), and the coordinates that the inverse gives for an index
+ * of 64000 or more are unspecified; a NULL x or y is not stored. */
 SWIRL_API uint32_t swirl_entry_index(unsigned x, unsigned y);
 SWIRL_API void swirl_entry_destination(uint32_t index, unsigned *x, unsigned *y);
 
 /* The file's bytes: each entry little-endian, in table order. bytes may be
- * the table's own storage, (uint8_t *)table, which encodes it in place. */
+ * the table's own storage, (uint8_t *)table, which encodes it in place.
+ * Neither is NULL. */
 SWIRL_API void swirl_encode(const uint16_t table[SWIRL_ENTRIES], uint8_t bytes[SWIRL_FILE_BYTES]);
 
-/* The table of a file's bytes. Returns 1, or 0 where an entry exceeds
+/* The table of a file's bytes (neither NULL). Returns 1, or 0 where an entry exceeds
  * SWIRL_OFFSCREEN; then *bad_index (when not NULL) is the first such entry. */
 SWIRL_API int swirl_decode(const uint8_t bytes[SWIRL_FILE_BYTES], uint16_t table[SWIRL_ENTRIES], uint32_t *bad_index);
 
@@ -112,7 +117,9 @@ struct swirl_file_error {
  * delivered, and should the caller's handler return, the file is not
  * replaced (step "replace", EINTR). A link at path is followed to the file
  * it names; a device, FIFO or socket is written into. Returns 0, or -1 with
- * *error (when not NULL) filled. */
+ * *error (when not NULL) filled: a NULL path, or NULL data with a size, is
+ * refused (step "check arguments", EINVAL), and memory that runs out is
+ * step "allocate", ENOMEM. */
 SWIRL_API int swirl_write_file(const char *path, const void *data, size_t size, struct swirl_file_error *error);
 
 /* The same for contents made piece by piece, so that they need not be held
@@ -120,7 +127,8 @@ SWIRL_API int swirl_write_file(const char *path, const void *data, size_t size, 
  * them through put(put_context, data, size), which returns 0 or an errno
  * (EINTR once a terminating signal is waiting: give up then). produce
  * returns 0, or an errno to give up with (put's, or one of its own); the
- * error's step is then "write". */
+ * error's step is then "write". A NULL produce is refused as a NULL path
+ * is. */
 typedef int (*swirl_put_fn)(void *put_context, const void *data, size_t size);
 typedef int (*swirl_produce_fn)(void *context, swirl_put_fn put, void *put_context);
 SWIRL_API int swirl_write_file_with(const char *path, swirl_produce_fn produce, void *context,
@@ -129,17 +137,21 @@ SWIRL_API int swirl_write_file_with(const char *path, swirl_produce_fn produce, 
 /* The signals that the writer holds while its temporary file exists: the
  * catchable ones whose default action ends the process. A caller that
  * writes a set of files can hold them too, to remove the set when one
- * comes. Stores up to n of their numbers in signals and returns how many
- * there are. */
+ * comes. Stores up to n of their numbers in signals (none where it is
+ * NULL) and returns how many there are. */
 SWIRL_API size_t swirl_terminating_signals(int *signals, size_t n);
 
 /* Writes all size bytes to the open descriptor fd, going on after short
  * writes and interruptions: the writer's own loop, for a pipe or standard
- * output. Returns 0, or the errno of the write that failed. */
+ * output. Returns 0, or the errno of the write that failed (EINVAL for NULL
+ * data with a size). */
 SWIRL_API int swirl_write_all(int fd, const void *data, size_t size);
 
 /* "FILE: STEP: REASON" for a failed write into buf of size n, truncated
- * where it does not fit; returns buf, the caller's storage. */
+ * where it does not fit; returns buf, the caller's storage. FILE is read no
+ * further than the array's end, a NULL step reads "(no step)", and a NULL
+ * error gives "no error given". Nothing is stored where buf is NULL or n
+ * is 0. */
 SWIRL_API char *swirl_describe_file_error(const struct swirl_file_error *error, char *buf, size_t n);
 
 /* The test card: a 320 x 200 indexed picture with a grid, rings about the

@@ -2,11 +2,17 @@
 // saving the table and the screen.
 #include "player.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "png_file.h"
 #include "render.h"
@@ -22,6 +28,28 @@ constexpr double kPi = 3.14159265358979323846;
 // the two rarely meet at the same point and the picture keeps changing.
 constexpr double kCangSwing = 0.5, kCangPeriod = 700.0;
 constexpr double kCradSwing = 8.0, kCradPeriod = 450.0;
+
+// The table into a FIFO at path, where someone reads it: the window must not
+// wait in open for a reader that may never come. Returns the error's line.
+std::optional<std::string> write_table_into_fifo(const view::Table& table, const char* path) {
+  const int fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    return std::string(path) + ": open: " + std::strerror(err) + (err == ENXIO ? " (a FIFO nobody reads)" : "");
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::vector<std::uint8_t> bytes(SWIRL_FILE_BYTES);
+  swirl_encode(table.data(), bytes.data());
+  int err = swirl_write_all(fd, bytes.data(), bytes.size());
+  const char* step = "write";
+  if (close(fd) != 0 && err == 0 && errno != EINTR) {
+    err = errno;
+    step = "close";
+  }
+  if (err != 0) return std::string(path) + ": " + step + ": " + std::strerror(err);
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -180,7 +208,11 @@ Player::Saved Player::save_now() {
   if (fault_ != SWIRL_FAULT_NONE || table_ == nullptr) {
     return {false, std::string("vorl.dat: save: no table (") + swirl_fault_name(fault_) + ")"};
   }
-  if (const auto err = view::write_table_file(*table_, view::kTableFileName)) return {false, *err};
+  struct stat st;
+  const bool fifo = stat(view::kTableFileName, &st) == 0 && S_ISFIFO(st.st_mode);
+  const auto err = fifo ? write_table_into_fifo(*table_, view::kTableFileName)
+                        : view::write_table_file(*table_, view::kTableFileName);
+  if (err) return {false, *err};
   if (!table_name_.empty()) return {true, "saved vorl.dat (the table read from " + table_name_ + ")"};
   char line[128];
   std::snprintf(line, sizeof line, "saved vorl.dat (cang %.17g, crad %.17g)", table_params_.cang, table_params_.crad);

@@ -21,6 +21,8 @@
 #include "picture_file.h"
 #include "player.h"
 #include "render.h"
+#include "signal_route.h"
+#include "standard_output.h"
 #include "swirl.h"
 #include "table.h"
 
@@ -312,11 +314,9 @@ int main(int argc, char** argv) {
         table_path = optarg;
         break;
       case 'h':
-        std::printf("%s\n%s%s\n%s", kUsage, kHelp, kKeys, kExitStatus);
-        return 0;
+        return print_to_stdout("swirlplay", std::string(kUsage) + "\n" + kHelp + kKeys + "\n" + kExitStatus);
       case 'V':
-        std::printf("swirlplay %s\n", SWIRL_VERSION);
-        return 0;
+        return print_to_stdout("swirlplay", std::string("swirlplay ") + SWIRL_VERSION + "\n");
       case ':':
         return usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
       default:
@@ -375,6 +375,8 @@ int main(int argc, char** argv) {
     return 1;
   };
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return no_window();
+  // After SDL_Init, which makes SIGINT and SIGTERM a request to quit.
+  route_signals_to_main_thread();
   // Where there is no display SDL falls back on drivers that draw nowhere;
   // only someone who asks for one by name (SDL_VIDEODRIVER) gets it.
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -4,6 +4,7 @@
 // bytes and their checks, the parameters read in any locale, and one frame
 // of the effect against swirlview's picture of it.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,12 +17,38 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "swirl.h"
 #ifdef SWIRLVIEW_PATH
 #include "png_rgb.h"
+#endif
+
+// Allocation that fails on demand: while fail_in is positive, each
+// operator new counts it down, and the one that brings it to 0 throws, as
+// the allocator does when memory runs out. Replacing the global operator
+// reaches the library's allocations too.
+namespace {
+int fail_in = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (fail_in > 0 && --fail_in == 0) throw std::bad_alloc();
+  if (void* p = std::malloc(size > 0 ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// The pair is malloc and free, which the compiler cannot see once it has
+// inlined them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
 #endif
 
 namespace {
@@ -167,6 +194,178 @@ TEST(SwirlApi, WritingPieceByPiece) {
   EXPECT_EQ(swirl_terminating_signals(nullptr, 0), n) << "the count alone";
 }
 
+// The names in dir.
+std::vector<std::string> names_in(const Scratch& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.path.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int write_signalled(void* context, swirl_put_fn put, void* put_context) {
+  if (const int err = put(put_context, "one ", 4)) return err;
+  raise(*static_cast<int*>(context));
+  return put(put_context, "two", 3);
+}
+
+// A terminating signal that the caller ignores changes nothing, though it
+// comes while the writer holds it; the caller's actions stay as they were.
+TEST(SwirlApi, AnIgnoredSignalChangesNothing) {
+  for (int sig : {SIGTERM, SIGHUP, SIGXFSZ}) {
+    Scratch dir;
+    const std::string path = dir / "out.dat";
+    struct sigaction ignore {}, before {}, after {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(sigaction(sig, &ignore, &before), 0);
+    swirl_file_error err{};
+    const int r = swirl_write_file_with(path.c_str(), write_signalled, &sig, &err);
+    sigaction(sig, &before, &after);
+    EXPECT_EQ(r, 0) << sigabbrev_np(sig) << ": " << (err.step != nullptr ? err.step : "") << ": "
+                    << std::strerror(err.err);
+    EXPECT_EQ(slurp(path), "one two") << sigabbrev_np(sig);
+    EXPECT_TRUE(after.sa_handler == SIG_IGN) << sigabbrev_np(sig) << ": the caller's action is kept";
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.dat"}) << sigabbrev_np(sig);
+  }
+}
+
+int write_abc(void*, swirl_put_fn put, void* put_context) { return put(put_context, "abc", 3); }
+
+// Memory that runs out at any of the writer's allocations is an error
+// returned (ENOMEM), never an exception through the caller; the earlier
+// file stays and no temporary file is left.
+TEST(SwirlApi, WritersReportMemoryRunningOut) {
+  struct Row {
+    const char* what;
+    int (*write)(const char* path, swirl_file_error* err);
+  };
+  const Row rows[] = {
+      {"swirl_write_file", [](const char* path, swirl_file_error* err) { return swirl_write_file(path, "abc", 3, err); }},
+      {"swirl_write_file_with",
+       [](const char* path, swirl_file_error* err) { return swirl_write_file_with(path, write_abc, nullptr, err); }},
+  };
+  for (const Row& row : rows) {
+    Scratch dir;
+    const std::string path = dir / "out.dat";
+    std::ofstream(path) << "earlier";
+    int n = 1;
+    for (;; ++n) {
+      swirl_file_error err{};
+      fail_in = n;
+      const int r = row.write(path.c_str(), &err);
+      const bool failed = fail_in == 0;
+      fail_in = 0;
+      if (!failed) {
+        EXPECT_EQ(r, 0) << row.what << ": " << (err.step != nullptr ? err.step : "");
+        EXPECT_EQ(slurp(path), "abc") << row.what;
+        break;
+      }
+      EXPECT_EQ(r, -1) << row.what << ", allocation " << n;
+      EXPECT_EQ(err.err, ENOMEM) << row.what << ", allocation " << n;
+      EXPECT_STREQ(err.step, "allocate") << row.what << ", allocation " << n;
+      EXPECT_EQ(slurp(path), "earlier") << row.what << ", allocation " << n;
+      EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.dat"}) << row.what << ", allocation " << n;
+    }
+    EXPECT_GT(n, 1) << row.what << ": the writer allocates, so some allocation must have failed";
+  }
+}
+
+// A name as long as the directory allows (255 bytes here) is written; the
+// temporary file beside it must fit too. One byte more is the system's
+// error, and leaves nothing behind.
+TEST(SwirlApi, NamesUpToTheLongestAreWritten) {
+  struct Row {
+    std::size_t length;
+    int result;
+    int err;
+  };
+  const Row rows[] = {{244, 0, 0}, {245, 0, 0}, {250, 0, 0}, {255, 0, 0}, {256, -1, ENAMETOOLONG}};
+  for (const Row& row : rows) {
+    Scratch dir;
+    const std::string name(row.length, 'n');
+    swirl_file_error err{};
+    EXPECT_EQ(swirl_write_file((dir / name).c_str(), "abc", 3, &err), row.result)
+        << row.length << ": " << (err.step != nullptr ? err.step : "") << ": " << std::strerror(err.err);
+    EXPECT_EQ(err.err, row.err) << row.length;
+    EXPECT_EQ(names_in(dir), row.result == 0 ? std::vector<std::string>{name} : std::vector<std::string>{})
+        << row.length;
+    if (row.result == 0) {
+      EXPECT_EQ(slurp(dir / name), "abc") << row.length;
+    }
+  }
+}
+
+// Arguments a caller may plausibly get wrong are refused, not followed.
+TEST(SwirlApi, WrongArgumentsAreRefused) {
+  Scratch dir;
+  const std::string path = dir / "out.dat";
+  struct Row {
+    const char* what;
+    int (*write)(const char* path, swirl_file_error* err);
+  };
+  const Row rows[] = {
+      {"a NULL path", [](const char*, swirl_file_error* err) { return swirl_write_file(nullptr, "abc", 3, err); }},
+      {"NULL data with a size",
+       [](const char* p, swirl_file_error* err) { return swirl_write_file(p, nullptr, 3, err); }},
+      {"a NULL path to write piece by piece",
+       [](const char*, swirl_file_error* err) { return swirl_write_file_with(nullptr, write_abc, nullptr, err); }},
+      {"a NULL producer",
+       [](const char* p, swirl_file_error* err) { return swirl_write_file_with(p, nullptr, nullptr, err); }},
+  };
+  for (const Row& row : rows) {
+    swirl_file_error err{};
+    EXPECT_EQ(row.write(path.c_str(), &err), -1) << row.what;
+    EXPECT_STREQ(err.step, "check arguments") << row.what;
+    EXPECT_EQ(err.err, EINVAL) << row.what;
+    EXPECT_EQ(row.write(path.c_str(), nullptr), -1) << row.what << ", no error wanted";
+  }
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{}) << "nothing written";
+  EXPECT_EQ(swirl_write_file(path.c_str(), nullptr, 0, nullptr), 0) << "no data, no size: an empty file";
+  EXPECT_EQ(swirl_write_all(1, nullptr, 5), EINVAL);
+
+  // The error's text from a zeroed error, one whose name fills the whole
+  // array with no terminator, and none.
+  struct Text {
+    const char* what;
+    swirl_file_error err;
+    std::string want;
+  };
+  swirl_file_error full{};
+  full.step = "write";
+  full.err = ENOSPC;
+  std::memset(full.file, 'f', sizeof full.file);
+  Text texts[] = {
+      {"a zeroed error", swirl_file_error{}, std::string(": (no step): ") + std::strerror(0)},
+      {"an unterminated name", full, std::string(sizeof full.file, 'f') + ": write: " + std::strerror(ENOSPC)},
+  };
+  for (const Text& t : texts) {
+    std::vector<char> buf(sizeof(swirl_file_error) + 256, 'x');
+    EXPECT_EQ(std::string(swirl_describe_file_error(&t.err, buf.data(), buf.size())), t.want) << t.what;
+    char small[8];
+    EXPECT_EQ(std::string(swirl_describe_file_error(&t.err, small, sizeof small)), t.want.substr(0, 7)) << t.what;
+  }
+  char buf[64];
+  EXPECT_STREQ(swirl_describe_file_error(nullptr, buf, sizeof buf), "no error given");
+  EXPECT_EQ(swirl_describe_file_error(&full, nullptr, 10), nullptr);
+
+  double v = 7.0;
+  EXPECT_EQ(swirl_read_param(nullptr, &v), 0);
+  EXPECT_EQ(v, 7.0);
+  EXPECT_EQ(swirl_read_param("1.5", nullptr), 0);
+  double cang = 1.0, crad = 2.0;
+  const char* holes[] = {"swirlgen", nullptr, "2.5"};
+  swirl_params_from_args(3, holes, &cang, &crad);
+  EXPECT_EQ(cang, SWIRL_DEFAULT_CANG);
+  EXPECT_EQ(crad, SWIRL_DEFAULT_CRAD);
+  swirl_params_from_args(3, static_cast<char* const*>(nullptr), nullptr, nullptr);
+  EXPECT_EQ(swirl_terminating_signals(nullptr, 5), swirl_terminating_signals(nullptr, 0));
+}
+
 TEST(SwirlApi, DecodingFindsTheFirstBadEntry) {
   std::vector<uint16_t> table(SWIRL_ENTRIES);
   ASSERT_EQ(swirl_table(SWIRL_DEFAULT_CANG, SWIRL_DEFAULT_CRAD, table.data(), nullptr), SWIRL_FAULT_NONE);
@@ -193,6 +392,17 @@ TEST(SwirlApi, EntryIndexIsThePlaneOrder) {
     uint32_t index;
   };
   const Row rows[] = {{0, 0, 0}, {4, 0, 1}, {0, 1, 80}, {1, 0, 16000}, {319, 199, 63999}, {160, 100, 8040}};
+  // Off the screen the formula goes on, unchecked, in unsigned arithmetic:
+  // no overflow, whatever the caller passes.
+  const Row off[] = {{320, 0, 80}, {0, 200, 16000}, {0, 30000000, 2400000000u}, {3, 53687091, 47984u}};
+  for (const Row& r : off) EXPECT_EQ(swirl_entry_index(r.x, r.y), r.index) << r.x << "," << r.y;
+  for (const uint32_t index : {uint32_t{SWIRL_ENTRIES}, uint32_t{4000000000u}}) {
+    unsigned x = 0, y = 0;
+    swirl_entry_destination(index, &x, &y);  // unspecified, but some pixel and no overflow
+    EXPECT_LT(x, unsigned{SWIRL_WIDTH}) << index;
+    EXPECT_LT(y, unsigned{SWIRL_HEIGHT}) << index;
+  }
+  swirl_entry_destination(5, nullptr, nullptr);
   for (const Row& r : rows) {
     EXPECT_EQ(swirl_entry_index(r.x, r.y), r.index) << r.x << "," << r.y;
     unsigned x = 999, y = 999;

@@ -516,6 +516,24 @@ TEST_F(FaultInjection, EarlierTableSurvivesEveryFault) {
                   },
                   {}, -SIGSYS, "", true});
 
+  // A signal the process ignores changes nothing, even while its
+  // terminating signals are held: SIGXFSZ, which swirlgen ignores, and
+  // SIGHUP ignored from the start, as nohup leaves it.
+  for (const auto& [sig, ignored_before] : {std::pair{SIGXFSZ, false}, std::pair{SIGHUP, true}}) {
+    for (const char* syscall : {"write", "fsync"}) {
+      Row r = strace_row(std::string(sigabbrev_np(sig)) + (ignored_before ? ", ignored from the start," : "") +
+                             " during the table's " + syscall,
+                         syscall, std::string("signal=SIG") + sigabbrev_np(sig), "");
+      r.child = [ignored_before = ignored_before] {
+        no_leak_check();
+        if (ignored_before) signal(SIGHUP, SIG_IGN);
+      };
+      r.status = 0;
+      r.new_table = true;
+      rows.push_back(r);
+    }
+  }
+
   // Short writes are not a failure: the table must come out whole.
   rows.push_back({"short writes",
                   preload ? "" : "swirlgen is linked statically; the sanitizer builds run this row",

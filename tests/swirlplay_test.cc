@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "png_rgb.h"
@@ -42,7 +44,7 @@ const std::string kSwirlgen = SWIRLGEN_PATH;
 class Player {
  public:
   Player(const XServer& x, const std::string& dir, const std::vector<std::string>& args,
-         const std::string& stdin_path = "/dev/null")
+         const std::string& stdin_path = "/dev/null", const std::vector<std::string>& wrapper = {})
       : x_(x), dir_(dir) {
     pid_ = fork();
     if (pid_ == 0) {
@@ -60,10 +62,12 @@ class Player {
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
-      std::vector<char*> argv{const_cast<char*>(kSwirlplay.c_str())};
+      std::vector<char*> argv;
+      for (const auto& w : wrapper) argv.push_back(const_cast<char*>(w.c_str()));
+      argv.push_back(const_cast<char*>(kSwirlplay.c_str()));
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(kSwirlplay.c_str(), argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
     // The window, found shown and with the title the running program
@@ -120,6 +124,14 @@ class Player {
   // The window's pixels as the X server holds them, as a PNG file.
   bool screenshot(const std::string& path) const {
     return x_.client("import", {"-window", window_, "png:" + path}).exited(0);
+  }
+
+  // swirlplay's own process: under a wrapper (that execs a tracer), the
+  // tracer's child.
+  pid_t program_pid() const {
+    std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    pid_t child = 0;
+    return children >> child ? child : pid_;
   }
 
   bool running() {
@@ -278,6 +290,79 @@ TEST_F(Swirlplay, AFaultingStartKeepsRunning) {
   p.keys({"q"});
   EXPECT_EQ(p.wait_exit(), 0);
   EXPECT_EQ(read_file(dir / "play.err"), "swirlplay: vorl.dat: save: no table (Divide by 0)\n");
+}
+
+// A signal from another process while s writes vorl.dat (its sync held up
+// two seconds by strace), whichever of swirlplay's threads (SDL's, the GL
+// driver's, the table worker) takes it: the run ends by it and neither
+// vorl.dat nor its temporary file is left.
+TEST_F(Swirlplay, ASignalWhileSavingLeavesNoTemporaryFile) {
+  const std::string strace = which("strace");
+  if (strace.empty() || !run(strace, {"-qq", "-o", "/dev/null", "true"}, "/").exited(0)) {
+    GTEST_SKIP() << "strace is not installed or may not trace here";
+  }
+  // No core file, no sanitizer's handler for the fault signals sent, and
+  // no leak check under a tracer.
+  const std::vector<std::string> wrapper = {
+      "/bin/sh", "-c", "ulimit -c 0; exec \"$@\"", "sh", "/usr/bin/env",
+      "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_abort=0", "UBSAN_OPTIONS=handle_segv=0:handle_abort=0",
+      strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=2000000", "--"};
+  for (int sig : {SIGHUP, SIGUSR1, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(sigabbrev_np(sig));
+    ScratchDir dir;
+    Player p(*x_, dir.path(), {"--paused"}, "/dev/null", wrapper);
+    ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
+    p.await_title({"cang 400, crad 1.5, frame 0,"}, {"computing"});
+    p.keys({"s"});
+    bool temporary = false;
+    for (int i = 0; i < 200 && !temporary; ++i) {
+      for (const auto& n : dir.names()) temporary = temporary || n.rfind("vorl.dat.tmp-", 0) == 0;
+      if (!temporary) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(temporary) << "the temporary file never showed";
+    kill(p.program_pid(), sig);
+    EXPECT_EQ(p.wait_exit(), 128 + sig);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"play.err", "play.out"})) << "no vorl.dat, no temporary file";
+  }
+}
+
+// vorl.dat a FIFO: with nobody reading it, s says so at once and the window
+// goes on; with a reader, the reader gets the table and the FIFO stays.
+TEST_F(Swirlplay, SavingIntoAFifoNeverWaitsForAReader) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "vorl.dat").c_str(), 0644), 0) << std::strerror(errno);
+  Player p(*x_, dir.path(), {"--paused"});
+  ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
+  p.await_title({"cang 400, crad 1.5, frame 0,"}, {"computing"});
+  p.keys({"s"});
+  p.await_title({"a FIFO nobody reads"});
+  p.keys({"Right"});
+  const std::string after = p.await_title({"cang 320, crad 1.5,"});
+  EXPECT_NE(after.find("cang 320"), std::string::npos) << "the keys still work: " << after;
+  // Now with a reader: it opens first, then s.
+  const int reader = open((dir / "vorl.dat").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0) << std::strerror(errno);
+  p.keys({"s"});
+  p.await_title({"saved vorl.dat (cang 320, crad 1.5)"});
+  std::string got;
+  char buf[65536];
+  for (int i = 0; i < 200 && got.size() < 128000; ++i) {
+    const ssize_t n = read(reader, buf, sizeof buf);
+    if (n > 0) {
+      got.append(buf, static_cast<std::size_t>(n));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  close(reader);
+  ScratchDir gen;
+  ASSERT_TRUE(run(kSwirlgen, {"320", "1.5"}, gen.path()).exited(0));
+  EXPECT_TRUE(same_bytes(got, read_file(gen / "vorl.dat")));
+  p.keys({"q"});
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(read_file(dir / "play.err"), "swirlplay: vorl.dat: open: No such device or address (a FIFO nobody reads)\n");
+  struct stat st;
+  EXPECT_TRUE(lstat((dir / "vorl.dat").c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO stays";
 }
 
 // The text after name in a title, up to the next comma: "cang 256, crad"
@@ -493,10 +578,15 @@ TEST(SwirlplayErrors, OneLineAndTheStatus) {
     const char* what;
     std::vector<std::string> args;
     int status;
-    std::string message;  // the start of standard error
+    std::string message;      // the start of standard error
+    bool full_stdout = false;  // standard output on /dev/full
   };
   const Case cases[] = {
       {"no display", {}, 1, "swirlplay: cannot open a window: "},
+      {"--help to a full standard output", {"--help"}, 1, "swirlplay: standard output: write: No space left on device\n",
+       true},
+      {"--version to a full standard output", {"-V"}, 1,
+       "swirlplay: standard output: write: No space left on device\n", true},
       {"a short table", {"--table", "short.dat"}, 1, "swirlplay: short.dat: 1000 bytes; a table is exactly 128000\n"},
       {"a missing picture", {"-i", "none.png"}, 1, "swirlplay: none.png: cannot open: No such file or directory\n"},
       {"one number", {"400"}, 2, "swirlplay: give both CANG and CRAD, or neither\nusage: swirlplay"},
@@ -531,7 +621,8 @@ TEST(SwirlplayErrors, OneLineAndTheStatus) {
        "swirlplay: --cang, --crad and CANG CRAD: give the parameters once\nusage: swirlplay"},
   };
   for (const Case& c : cases) {
-    const RunResult r = run(kSwirlplay, c.args, dir.path(), [] {
+    const RunResult r = run(kSwirlplay, c.args, dir.path(), [full = c.full_stdout] {
+      if (full) dup2(open("/dev/full", O_WRONLY | O_CLOEXEC), 1);
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       setenv("SDL_VIDEODRIVER", "x11", 1);

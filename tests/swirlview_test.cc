@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -200,6 +201,78 @@ std::string deflate_bomb(const std::string& png, std::size_t idat_size) {
   std::string out = std::string(png, 0, 8) + head;
   for (std::size_t i = 0; i < stream.size(); i += idat_size) out += chunk("IDAT", stream.substr(i, idat_size));
   return out + chunk("IEND", "");
+}
+
+// png with its chunks rebuilt: extra inserted after the first chunk of type
+// after, and the image data (all IDAT chunks, as one) changed by idat.
+std::string rebuilt(const std::string& png, const std::string& after, const std::string& extra,
+                    const std::function<std::string(const std::string&)>& idat = {}) {
+  std::string out = png.substr(0, 8), data;
+  bool inserted = false;
+  for (const auto& [type, body] : chunks_of(png)) {
+    if (type == "IDAT") {
+      data += body;
+      continue;
+    }
+    if (!data.empty()) out += chunk("IDAT", idat ? idat(data) : data);
+    data.clear();
+    out += chunk(type.c_str(), body);
+    if (type == after && !inserted) out += extra;
+    inserted = inserted || type == after;
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> grey_profile();
+
+// n iCCP chunks, each a grey profile of 4 MiB less 4 KiB (its header valid,
+// the rest zeros) in 4 KiB of deflate: a profile bomb.
+std::string profile_bombs(int n) {
+  std::string profile(4u << 20, '\0');
+  profile.resize(profile.size() - 4096);
+  const std::vector<std::uint8_t> grey = grey_profile();
+  std::copy(grey.begin(), grey.begin() + 164, profile.begin());
+  const std::uint32_t size = static_cast<std::uint32_t>(profile.size());
+  for (int k = 0; k < 4; ++k) profile[static_cast<std::size_t>(k)] = static_cast<char>(size >> (24 - 8 * k));
+  std::string z(compressBound(profile.size()), '\0');
+  uLongf zsize = z.size();
+  compress2(reinterpret_cast<Bytef*>(z.data()), &zsize, reinterpret_cast<const Bytef*>(profile.data()), profile.size(), 9);
+  z.resize(zsize);
+  const std::string one = chunk("iCCP", std::string("bomb\0\0", 6) + z);
+  std::string out;
+  for (int i = 0; i < n; ++i) out += one;
+  return out;
+}
+
+// In a child before exec: standard input a pipe that gives head, then
+// zeros without end (until swirlview stops reading). A run still reading
+// after 60 seconds is killed (SIGKILL), failing its row.
+std::function<void()> then_zeros(const std::string& head) {
+  return [head] {
+    const pid_t self = getpid();
+    if (fork() == 0) {
+      for (int i = 0; i < 600 && getppid() == self; ++i) usleep(100000);
+      if (getppid() == self) kill(self, SIGKILL);
+      _exit(0);
+    }
+    int p[2];
+    if (pipe(p) != 0) _exit(125);
+    if (fork() == 0) {
+      close(p[0]);
+      static const char zeros[65536] = {};
+      for (std::size_t done = 0; done < head.size();) {
+        const ssize_t n = write(p[1], head.data() + done, head.size() - done);
+        if (n <= 0) _exit(0);
+        done += static_cast<std::size_t>(n);
+      }
+      while (write(p[1], zeros, sizeof zeros) > 0) {
+      }
+      _exit(0);
+    }
+    dup2(p[0], 0);
+    close(p[0]);
+    close(p[1]);
+  };
 }
 
 // The profile an iCCP chunk holds: its name, then the inflated profile.
@@ -460,7 +533,7 @@ TEST(Swirlview, DosPictureIsWhatTheDosProgramReads) {
 
 TEST(Swirlview, BadInputsWriteNothing) {
   struct Case {
-    const char* what;
+    std::string what;
     std::vector<std::string> args;
     std::function<void(const ScratchDir&)> setup;
     int status;                        // negative: killed by that signal
@@ -470,15 +543,62 @@ TEST(Swirlview, BadInputsWriteNothing) {
     std::function<void(const ScratchDir&)> teardown = {};
   };
   const auto good_table = [](const ScratchDir& d) { write_table(d / "vorl.dat", sample_table()); };
+  std::string offset_png_error;
+  const auto offset_encoded = view::encode_png(offset_picture(), offset_png_error);
+  ASSERT_TRUE(offset_encoded) << offset_png_error;
+  const std::string offset_png(offset_encoded->begin(), offset_encoded->end());
   // SIGTERM from another process, 300 ms into the run (long enough for some
   // frames to be written, far too short for 9999).
-  const auto terminate_soon = [] {
-    const pid_t self = getpid();
-    if (fork() == 0) {
-      usleep(300000);
-      if (getppid() == self) kill(self, SIGTERM);
+  const auto signal_soon = [](int sig, useconds_t delay) {
+    return [sig, delay] {
+      const pid_t self = getpid();
+      if (fork() == 0) {
+        usleep(delay);
+        if (getppid() == self) kill(self, sig);
+        _exit(0);
+      }
+    };
+  };
+  const auto terminate_soon = signal_soon(SIGTERM, 300000);
+  // A signal of another process to a run whose libraries started threads
+  // (libimagequant's, for a picture of more than 256 colours), sent once the
+  // GIF's temporary file shows: whichever thread takes it, the run ends by
+  // it and no temporary file stays. No core file, and no sanitizer's handler.
+  const auto signal_threads_soon = [](int sig) {
+    return [sig] {
+      const struct rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      setenv("ASAN_OPTIONS", "detect_leaks=0:handle_segv=0:handle_abort=0", 1);
+      setenv("UBSAN_OPTIONS", "handle_segv=0:handle_abort=0", 1);
+      const pid_t self = getpid();
+      if (fork() != 0) return;
+      for (int i = 0; i < 12000 && getppid() == self; ++i) {  // a minute at most
+        bool seen = false;
+        if (DIR* d = opendir(".")) {
+          while (const dirent* e = readdir(d)) seen = seen || std::strncmp(e->d_name, "a.gif.tmp-", 10) == 0;
+          closedir(d);
+        }
+        if (seen) {
+          kill(self, sig);
+          break;
+        }
+        usleep(5000);
+      }
       _exit(0);
+    };
+  };
+  const auto many_colours = [](const ScratchDir& d) {
+    write_table(d / "vorl.dat", sample_table());
+    Picture colours;
+    colours.width = kWidth;
+    colours.height = kHeight;
+    colours.color_type = PNG_COLOR_TYPE_RGB;
+    colours.pixel_bytes = 3;
+    for (int o = 0; o < kEntries; ++o) {
+      colours.pixels.insert(colours.pixels.end(), {static_cast<std::uint8_t>(o % kWidth),
+                                                   static_cast<std::uint8_t>(o / kWidth), static_cast<std::uint8_t>(o >> 8)});
     }
+    write_png(d / "many.png", colours);
   };
   // A mount namespace of this process's own, for a small file system to fill.
   const bool can_mount =
@@ -506,7 +626,7 @@ TEST(Swirlview, BadInputsWriteNothing) {
   const std::string no_jpeg = testing::kNoJpeg;
   const std::string no_gif = testing::kNoGif;
   const std::string no_webp = testing::kNoWebp;
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"short table",
        {},
        [](const ScratchDir& d) { write_file(d / "vorl.dat", std::string(1000, '\0')); },
@@ -641,6 +761,50 @@ TEST(Swirlview, BadInputsWriteNothing) {
        "swirlview: bad crad 'x1'; want a number\nusage: swirlview"},
       {"--cang 0, a division by zero", {"--cang", "0", "-o", "z.png"}, {}, 3,
        "swirlview: Floating point error: Divide by 0.\n"},
+      // Standard output onto the table or the picture, as a shell's >>,
+      // 1<> or both ends redirected leave it.
+      {"-o - appending onto the table", {"-o", "-"}, good_table, 1,
+       "swirlview: standard output: is the table being read; not overwritten\n",
+       [] { dup2(open("vorl.dat", O_WRONLY | O_APPEND | O_CLOEXEC), 1); }},
+      {"-o - opened for reading and writing onto the table", {"-o", "-"}, good_table, 1,
+       "swirlview: standard output: is the table being read; not overwritten\n",
+       [] { dup2(open("vorl.dat", O_RDWR | O_CLOEXEC), 1); }},
+      {"-o - onto the table read as -", {"-o", "-", "-"}, good_table, 1,
+       "swirlview: standard output: is the table being read; not overwritten\n",
+       [] {
+         dup2(open("vorl.dat", O_RDONLY | O_CLOEXEC), 0);
+         dup2(open("vorl.dat", O_RDWR | O_CLOEXEC), 1);
+       }},
+      {"-o - appending onto the picture",
+       {"-i", "src.png", "-o", "-"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         write_png(d / "src.png", offset_picture());
+       },
+       1, "swirlview: standard output: is the picture being read; not overwritten\n",
+       [] { dup2(open("src.png", O_WRONLY | O_APPEND | O_CLOEXEC), 1); }},
+      {"-o naming the picture", {"-i", "src.png", "-o", "src.png"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         write_png(d / "src.png", offset_picture());
+       },
+       1, "swirlview: src.png: is the picture being read; not overwritten\n"},
+      // The picture among the frame names, a later frame unwritable: the
+      // picture must not go with the removed set.
+      {"the picture is a frame, a directory in the way of a later one",
+       {"-i", "out-0002.png", "-f", "3", "-o", "out.png"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         write_png(d / "out-0002.png", offset_picture());
+         std::filesystem::create_directory(d / "out-0003.png");
+       },
+       1, "swirlview: out-0002.png: is the picture being read; not overwritten\n"},
+      {"--help to a full standard output", {"--help"}, good_table, 1,
+       "swirlview: standard output: write: No space left on device\n",
+       [] { dup2(open("/dev/full", O_WRONLY | O_CLOEXEC), 1); }},
+      {"--version to a full standard output", {"-V"}, good_table, 1,
+       "swirlview: standard output: write: No space left on device\n",
+       [] { dup2(open("/dev/full", O_WRONLY | O_CLOEXEC), 1); }},
       {"a palette index beyond the palette, for PNG output",
        {"-i", "bad.png"},
        [&](const ScratchDir& d) {
@@ -678,10 +842,60 @@ TEST(Swirlview, BadInputsWriteNothing) {
        1, "swirlview: f-00", {}, can_mount ? "" : "no mount namespace with a tmpfs can be had here",
        [](const ScratchDir& d) { umount2(d.path().c_str(), MNT_DETACH); }},
       {"--frames stopped by SIGTERM", {"-f", "9999", "-o", "f.png"}, good_table, -SIGTERM, "", terminate_soon},
+      // A FIFO that no one reads among the frame names: the run waits for
+      // a reader, and a signal still ends it, the frames before removed.
+      // (SIGKILL after 20 seconds, should it not.)
+      {"--frames with a FIFO nobody reads, stopped by SIGTERM", {"-f", "3", "-o", "out.png"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         ASSERT_EQ(mkfifo((d / "out-0002.png").c_str(), 0644), 0) << std::strerror(errno);
+       },
+       -SIGTERM, "",
+       [&] {
+         signal_soon(SIGKILL, 20000000)();
+         terminate_soon();
+       }},
 #ifdef SWIRL_HAVE_GIF
       {"a GIF animation stopped by SIGTERM", {"-f", "9999", "-s", "4", "-o", "a.gif"}, good_table, -SIGTERM, "",
        terminate_soon},
 #endif
+      // A picture too big for the memory there is: one line, status 1.
+      {"a view of 10240 x 3200 samples of 64 bits under a 200 MB address-space limit",
+       {"-i", "rgba16.png", "-s", "16", "--side-by-side", "-o", "big.png"},
+       [&](const ScratchDir& d) {
+         good_table(d);
+         Picture p = offset_picture();
+         p.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+         p.pixel_bytes = 8;
+         p.pixels.assign(8u * kEntries, 0x5a);
+         write_png(d / "rgba16.png", p);
+       },
+       1, "swirlview: out of memory\n",
+       [] {
+         const struct rlimit lim = {200000u << 10, 200000u << 10};
+         setrlimit(RLIMIT_AS, &lim);
+       },
+#if defined(__SANITIZE_ADDRESS__)
+       "AddressSanitizer cannot run under an address-space limit"
+#else
+       ""
+#endif
+      },
+      // Image data that can no longer complete, then zeros without end:
+      // reading stops there, instead of reading on for ever.
+      {"image data cut in half, then endless zeros", {"-i", "-"}, good_table, 1,
+       "swirlview: standard input: not a readable PNG file: ",
+       then_zeros(rebuilt(offset_png, "IHDR", "", [](const std::string& z) { return z.substr(0, z.size() / 2); }))},
+      {"the file cut in half, then endless zeros", {"-i", "-"}, good_table, 1,
+       "swirlview: standard input: not a readable PNG file: ",
+       then_zeros(rebuilt(offset_png, "IHDR", "", [](const std::string& z) { return z.substr(0, z.size() / 2); })
+                      .substr(0, offset_png.size() / 2))},
+      {"a bad Adler checksum, then endless zeros", {"-i", "-"}, good_table, 1,
+       "swirlview: standard input: not a readable PNG file: ",
+       then_zeros(rebuilt(offset_png, "IHDR", "", [](const std::string& z) { return z.substr(0, z.size() - 4) + "ABCD"; }))},
+      {"a private chunk claiming 2^31 - 1 bytes, fed from endless zeros", {"-i", "-"}, good_table, 1,
+       "swirlview: standard input: not a readable PNG file: invalid chunk type\n",
+       then_zeros(offset_png.substr(0, 33) + std::string("\x7f\xff\xff\xffprVt", 8))},
       // A chunk that claims 2 GiB in a file of 44 bytes: nothing near that
       // may be allocated. AddressSanitizer cannot run under an address-space
       // limit, so there its own allocation limit stands in.
@@ -694,9 +908,18 @@ TEST(Swirlview, BadInputsWriteNothing) {
        1, "swirlview: tiny.png: not a readable PNG file: the file ends before the picture does\n",
        small_address_space},
   };
+#ifdef SWIRL_HAVE_IMAGEQUANT
+  for (const auto& [sig, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
+                                  std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGUSR1, "SIGUSR1"},
+                                  std::pair{SIGSEGV, "a sent SIGSEGV"}, std::pair{SIGABRT, "a sent SIGABRT"}}) {
+    cases.push_back({std::string("a GIF of many colours, the quantizer's threads running, stopped by ") + name,
+                     {"-i", "many.png", "-f", "9999", "-s", "4", "-o", "a.gif"}, many_colours, -sig,
+                     "swirlview: a.gif: 64000 colours reduced", signal_threads_soon(sig)});
+  }
+#endif
   for (const Case& c : cases) {
     if (!c.skip.empty()) {
-      std::printf("[ SKIPPED  ] %s: %s\n", c.what, c.skip.c_str());
+      std::printf("[ SKIPPED  ] %s: %s\n", c.what.c_str(), c.skip.c_str());
       continue;
     }
     ScratchDir dir;
@@ -708,6 +931,36 @@ TEST(Swirlview, BadInputsWriteNothing) {
     EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << c.what;
     EXPECT_EQ(dir.names(), before) << c.what << ": nothing may be written, or all of it removed";
     if (c.teardown) c.teardown(dir);
+  }
+}
+
+// A signal that swirlview ignores (SIGXFSZ, so that a size limit is a write
+// error), or one ignored from the start (SIGHUP, as under nohup), sent
+// while the frames are written, changes nothing: every frame is there.
+TEST(Swirlview, AnIgnoredSignalChangesNothing) {
+  struct Row {
+    const char* what;
+    int sig;
+    bool ignored_from_start;
+  };
+  const Row rows[] = {{"SIGXFSZ", SIGXFSZ, false}, {"SIGHUP under nohup", SIGHUP, true}};
+  for (const Row& row : rows) {
+    ScratchDir dir;
+    write_table(dir / "vorl.dat", sample_table());
+    const auto r = run(kSwirlview, {"-f", "100", "-o", "f.png"}, dir.path(), [row] {
+      if (row.ignored_from_start) signal(row.sig, SIG_IGN);
+      const pid_t self = getpid();
+      if (fork() != 0) return;
+      // Once frame 2 is written, every 10 ms while the run lasts.
+      for (int i = 0; i < 6000 && getppid() == self; ++i) {
+        if (access("f-0002.png", F_OK) == 0) kill(self, row.sig);
+        usleep(10000);
+      }
+      _exit(0);
+    });
+    EXPECT_TRUE(r.exited(0)) << row.what << ": status " << r.status << ", " << r.err;
+    EXPECT_EQ(r.err, "") << row.what;
+    EXPECT_EQ(dir.names().size(), 101u) << row.what << ": the 100 frames and the table";
   }
 }
 
@@ -763,6 +1016,13 @@ TEST(Swirlview, StreamsAndWhatTheFileCarries) {
       {"the output as - into a pipe", {"-i", "src.png", "-o", "-"}, {}, true},
       {"the output as /dev/stdout into a pipe", {"-i", "src.png", "-o", "/dev/stdout"}, {}, true},
       {"1 GiB of excess data after the rows", {"-i", "-", "-o", "out.png"}, with_excess, false, 64u << 20},
+      // Chunks the reader has no use for are read past as they stream by:
+      // a private one of 32 MiB before the image, and 2,000 iCCP chunks
+      // after the first, each inflating to 4 MiB, none of them inflated.
+      {"a private chunk of 32 MiB before the image", {"-i", "-", "-o", "out.png"},
+       feed(rebuilt(src_png, "IHDR", chunk("prVt", std::string(32u << 20, 'p')))), false},
+      {"2,000 more iCCP chunks of 4 MiB profiles", {"-i", "-", "-o", "out.png"},
+       feed(rebuilt(src_png, "iCCP", profile_bombs(2000))), false},
       // A deflate bomb: the rows' own zlib stream goes on to inflate to
       // 1 GiB. Reading stops at the last row, so the file (1 MB) is hardly
       // read, let alone inflated.

@@ -1,12 +1,15 @@
 // swirlview: shows what a swirl table does to a picture, by applying it to a
 // picture (or a built-in test card) and writing the result as PNG or GIF.
+#include <fcntl.h>
 #include <getopt.h>
+#include <pthread.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -23,6 +26,8 @@
 #include "png_file.h"
 #include "progress.h"
 #include "render.h"
+#include "signal_route.h"
+#include "standard_output.h"
 #include "swirl.h"
 #include "table.h"
 
@@ -115,26 +120,71 @@ std::string shown_name(const std::string& name, const char* stdio_name) {
   return is_stdio(name) ? stdio_name : name;
 }
 
-// Writes picture as PNG at path; on failure returns the line to report.
-std::optional<std::string> write_picture(const Picture& picture, const std::string& path) {
-  if (!is_stdio(path)) return write_png_file(picture, path);
+// Writes picture as PNG into the open descriptor fd, named shown in the line
+// that reports a failure.
+std::optional<std::string> write_picture_into(const Picture& picture, int fd, const std::string& shown) {
   std::string error;
   const auto png = encode_png(picture, error);
-  if (!png) return "standard output: encode: " + error;
-  if (const int err = swirl_write_all(STDOUT_FILENO, png->data(), png->size())) {
-    return std::string("standard output: write: ") + std::strerror(err);
+  if (!png) return shown + ": encode: " + error;
+  if (const int err = swirl_write_all(fd, png->data(), png->size())) {
+    return shown + ": write: " + std::strerror(err);
   }
   return std::nullopt;
 }
 
-// Whether a signal of set that was not blocked before (old) is waiting.
+// Writes picture as PNG at path; on failure returns the line to report.
+std::optional<std::string> write_picture(const Picture& picture, const std::string& path) {
+  if (!is_stdio(path)) return write_png_file(picture, path);
+  return write_picture_into(picture, STDOUT_FILENO, "standard output");
+}
+
+// Whether a signal of set that was not blocked before (old) is waiting and
+// not ignored: an ignored one is dropped when the mask comes back.
 bool signal_waiting(const sigset_t& set, const sigset_t& old) {
   sigset_t pending;
   if (sigpending(&pending) != 0) return false;
   for (int sig = 1; sig < NSIG; ++sig) {
-    if (sigismember(&set, sig) == 1 && sigismember(&pending, sig) == 1 && sigismember(&old, sig) == 0) return true;
+    if (sigismember(&set, sig) != 1 || sigismember(&pending, sig) != 1 || sigismember(&old, sig) != 0) continue;
+    struct sigaction action;
+    if (sigaction(sig, nullptr, &action) != 0 || (action.sa_flags & SA_SIGINFO) != 0 || action.sa_handler != SIG_IGN) {
+      return true;
+    }
   }
   return false;
+}
+
+// Opens the FIFO at path for writing without waiting in open while the
+// terminating signals are held: it looks for a reader every 20 ms, and gives
+// up (-1, errno EINTR) once one of those signals is waiting.
+int open_fifo(const std::string& path, const sigset_t& held, const sigset_t& old) {
+  for (;;) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // the writes may wait for the reader
+      return fd;
+    }
+    if (errno != ENXIO && errno != EINTR) return -1;  // ENXIO: no reader yet
+    if (signal_waiting(held, old)) {
+      errno = EINTR;
+      return -1;
+    }
+    usleep(20000);
+  }
+}
+
+// One frame at path, as write_picture writes it, but into a FIFO as
+// open_fifo opens it. Returns the line to report, or "" where a signal came
+// while it waited for a reader.
+std::optional<std::string> write_frame(const Picture& picture, const std::string& path, const sigset_t& held,
+                                       const sigset_t& old) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return write_picture(picture, path);
+  const int fd = open_fifo(path, held, old);
+  if (fd < 0) return errno == EINTR ? std::string() : path + ": open: " + std::strerror(errno);
+  auto err = write_picture_into(picture, fd, path);
+  if (close(fd) != 0 && !err && errno != EINTR) err = path + ": close: " + std::strerror(errno);
+  return err;
 }
 
 // The numbered PNG frames, iterations 1 to frames. They are a set: where one
@@ -153,13 +203,19 @@ int write_frames(const Picture& source, Picture frame, const Table& table, const
   {
     Progress progress("frame", frames);
     for (int k = 1; k <= frames && ok; ++k) {
-      frame = apply_table(table, frame, bg);
       const std::string name = frame_name(output, k);
       struct stat before;
       const bool was_special = lstat(name.c_str(), &before) == 0 && !S_ISREG(before.st_mode);
-      if (const auto err = write_picture(compose_view(source, frame, scale, side_by_side), name)) {
+      std::optional<std::string> err;
+      try {
+        frame = apply_table(table, frame, bg);
+        err = write_frame(compose_view(source, frame, scale, side_by_side), name, held, old);
+      } catch (const std::bad_alloc&) {
+        err = name + ": out of memory";
+      }
+      if (err) {
         progress.clear();
-        std::fprintf(stderr, "swirlview: %s\n", err->c_str());
+        if (!err->empty()) std::fprintf(stderr, "swirlview: %s\n", err->c_str());
         ok = false;
         break;
       }
@@ -204,10 +260,16 @@ int write_animation(const Picture& picture, const Table& table, Rgb background, 
   const int steps = frames > 0 ? frames : iterations;
   Progress progress(frames > 0 ? "frame" : "iteration", steps);
   std::string encode_error;
+  // Frames that change little are put in pieces far apart: a terminating
+  // signal is looked for at every frame too.
+  const sigset_t held = terminating_signals();
+  sigset_t old;
+  pthread_sigmask(SIG_BLOCK, nullptr, &old);
   const auto err = replace_file_with(path, [&](const PutBytes& put) {
     GifAnimation animation(kWidth * scale * (side_by_side ? 2 : 1), kHeight * scale, source.palette, frames > 1, put);
     Picture frame = source;
     for (int k = 1; k <= steps; ++k) {
+      if (signal_waiting(held, old)) return EINTR;
       frame = apply_table(table, frame, bg);
       progress.step(k);
       if (frames == 0 && k < steps) continue;
@@ -245,11 +307,16 @@ std::optional<std::string> missing_directory(const std::string& path) {
   return dir;
 }
 
-// Whether the file at path, if it exists, is the table file being read
-// (through links or another name): writing it would destroy the table.
-bool is_table_file(const std::string& path, const struct stat& table_st) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && st.st_dev == table_st.st_dev && st.st_ino == table_st.st_ino;
+// What an input name ("-" for standard input) or an output name ("-" for
+// standard output) reaches, through links or another name.
+bool file_of(const std::string& name, int stdio_fd, struct stat& st) {
+  return is_stdio(name) ? fstat(stdio_fd, &st) == 0 : stat(name.c_str(), &st) == 0;
+}
+
+// Only a file or a disk holds what it is given; a terminal or a pipe both
+// read and written is no table to lose.
+bool same_file(const struct stat& a, const struct stat& b) {
+  return (S_ISREG(a.st_mode) || S_ISBLK(a.st_mode)) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The picture and the table as SWIRL.COM reads them, into dir. Returns the
@@ -274,9 +341,10 @@ int write_dos_picture(const Picture& source, const Table& table, const std::stri
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run_swirlview(int argc, char** argv) {
   // A file-size limit then shows up as a write error instead of a signal.
   signal(SIGXFSZ, SIG_IGN);
+  route_signals_to_main_thread();
 
   std::string input;
   std::string output = "swirl.png";
@@ -377,11 +445,9 @@ int main(int argc, char** argv) {
         dos_dir = optarg;
         break;
       case 'h':
-        std::printf("%s\n%s", kUsage, kHelp);
-        return 0;
+        return print_to_stdout("swirlview", std::string(kUsage) + "\n" + kHelp);
       case 'V':
-        std::printf("swirlview %s\n", SWIRL_VERSION);
-        return 0;
+        return print_to_stdout("swirlview", std::string("swirlview ") + SWIRL_VERSION + "\n");
       case ':':
         return usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
       default:
@@ -421,15 +487,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "swirlview: %s: %s\n", shown_name(table_path, "standard input").c_str(), table_err->c_str());
     return 1;
   }
-  // The table read as "-" is refused as an output as much as under its name.
-  struct stat table_st;
-  if (!params_given &&
-      (is_stdio(table_path) ? fstat(STDIN_FILENO, &table_st) == 0 : stat(table_path.c_str(), &table_st) == 0)) {
-    const bool numbered = frames > 0 && !gif;
-    for (int k = 1; k <= (numbered ? frames : 1); ++k) {
-      const std::string name = numbered ? frame_name(output, k) : output;
-      if (!is_stdio(name) && is_table_file(name, table_st)) {
-        std::fprintf(stderr, "swirlview: %s: is the table being read; not overwritten\n", name.c_str());
+  // The table and the picture being read are refused as outputs, under
+  // any name: "-" either way, a link, standard output redirected onto one.
+  struct stat read_st[2];
+  const bool known[2] = {!params_given && file_of(table_path, STDIN_FILENO, read_st[0]),
+                         !input.empty() && file_of(input, STDIN_FILENO, read_st[1])};
+  const char* const what[2] = {"table", "picture"};
+  const bool numbered = frames > 0 && !gif;
+  for (int k = 1; k <= (numbered ? frames : 1); ++k) {
+    const std::string name = numbered ? frame_name(output, k) : output;
+    struct stat st;
+    if (!file_of(name, STDOUT_FILENO, st)) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (known[i] && same_file(st, read_st[i])) {
+        std::fprintf(stderr, "swirlview: %s: is the %s being read; not overwritten\n",
+                     shown_name(name, "standard output").c_str(), what[i]);
         return 1;
       }
     }
@@ -482,4 +554,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+// Memory that runs out ends the run with one line and status 1: the writer
+// has removed its temporary file on the way.
+int main(int argc, char** argv) {
+  try {
+    return run_swirlview(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "swirlview: out of memory\n");
+    return 1;
+  }
 }

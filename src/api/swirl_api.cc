@@ -80,21 +80,30 @@ void swirl_apply(const uint16_t table[SWIRL_ENTRIES], const uint8_t* src, uint8_
 
 const char* swirl_version(void) { return SWIRL_VERSION_STRING; }
 
-int swirl_read_param(const char* text, double* value) { return read_param(text, *value) ? 1 : 0; }
-
-void swirl_params_from_args(int argc, char* const* argv, double* cang, double* crad) {
-  const Params p = params_from_args(argc, argv);
-  *cang = p.cang;
-  *crad = p.crad;
+int swirl_read_param(const char* text, double* value) {
+  if (text == nullptr || value == nullptr) return 0;
+  return read_param(text, *value) ? 1 : 0;
 }
 
+void swirl_params_from_args(int argc, char* const* argv, double* cang, double* crad) {
+  const bool given = argc == 3 && argv != nullptr && argv[1] != nullptr && argv[2] != nullptr;
+  const Params p = params_from_args(given ? argc : 0, argv);
+  if (cang != nullptr) *cang = p.cang;
+  if (crad != nullptr) *crad = p.crad;
+}
+
+// entry_index's formula in unsigned arithmetic: any x and y, as a caller may
+// pass them, wrap instead of overflowing.
 uint32_t swirl_entry_index(unsigned x, unsigned y) {
-  return static_cast<uint32_t>(entry_index(static_cast<int>(x), static_cast<int>(y)));
+  constexpr auto kPlanesU = static_cast<uint32_t>(kPlanes);
+  return (x % kPlanesU) * static_cast<uint32_t>(kPlaneEntries) + y * static_cast<uint32_t>(kPlaneColumns) +
+         x / kPlanesU;
 }
 
 void swirl_entry_destination(uint32_t index, unsigned* x, unsigned* y) {
-  *x = static_cast<unsigned>(entry_column(static_cast<int>(index)));
-  *y = static_cast<unsigned>(entry_row(static_cast<int>(index)));
+  const int i = static_cast<int>(index % SWIRL_ENTRIES);  // beyond the table, some pixel
+  if (x != nullptr) *x = static_cast<unsigned>(entry_column(i));
+  if (y != nullptr) *y = static_cast<unsigned>(entry_row(i));
 }
 
 void swirl_encode(const uint16_t table[SWIRL_ENTRIES], uint8_t bytes[SWIRL_FILE_BYTES]) { encode_entries(table, bytes); }

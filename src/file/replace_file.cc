@@ -81,9 +81,17 @@ int resolve_links(const std::string& path, std::string& target) {
 }
 
 // A name beside target that nobody else is likely to pick; the exclusive
-// create makes a clash harmless anyway.
+// create makes a clash harmless anyway. Where target's own name is too long
+// to take the suffix in its directory, it is cut short first, so that the
+// temporary file can be made wherever the final name can.
 std::string temporary_name(const std::string& target) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  constexpr std::size_t kSuffix = sizeof ".tmp-" - 1 + 6;
+  const std::string dir = directory_of(target);
+  const long name_max = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+  const std::size_t room =
+      name_max > static_cast<long>(kSuffix) ? static_cast<std::size_t>(name_max) - kSuffix : 255 - kSuffix;
+  std::string name = target.size() - dir.size() > room ? target.substr(0, dir.size() + room) : target;
   unsigned char r[6];
   if (getrandom(r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r)) {
     struct timespec ts;
@@ -91,7 +99,7 @@ std::string temporary_name(const std::string& target) {
     unsigned long v = static_cast<unsigned long>(ts.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20);
     for (auto& c : r) c = static_cast<unsigned char>(v >>= 5);
   }
-  std::string name = target + ".tmp-";
+  name += ".tmp-";
   for (unsigned char c : r) name += kChars[c % (sizeof kChars - 1)];
   return name;
 }
@@ -133,6 +141,11 @@ sigset_t terminating_signals() {
 
 namespace {
 
+bool ignored(int sig) {
+  struct sigaction action;
+  return sigaction(sig, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
 // Holds the terminating signals for its lifetime, in the calling thread's
 // mask; no handler is installed. One that arrived is delivered, with its
 // usual effect, when the old mask comes back.
@@ -143,12 +156,16 @@ class HeldSignals {
   HeldSignals(const HeldSignals&) = delete;
   HeldSignals& operator=(const HeldSignals&) = delete;
 
-  // Whether one of them arrived that the caller had not blocked itself.
+  // Whether one of them arrived that the caller had not blocked itself and
+  // does not ignore. An ignored one stays pending while it is blocked, but
+  // the kernel drops it when the mask comes back: it changes nothing (a
+  // run under nohup that receives SIGHUP, a SIGXFSZ the program ignores).
   bool pending() const {
     sigset_t pending;
     if (sigpending(&pending) != 0) return false;
     for (int sig = 1; sig < NSIG; ++sig) {
-      if (sigismember(&held_, sig) == 1 && sigismember(&pending, sig) == 1 && sigismember(&old_, sig) == 0) {
+      if (sigismember(&held_, sig) == 1 && sigismember(&pending, sig) == 1 && sigismember(&old_, sig) == 0 &&
+          !ignored(sig)) {
         return true;
       }
     }
@@ -161,6 +178,14 @@ class HeldSignals {
   sigset_t held_;
   sigset_t old_;
 };
+
+// fsync, retried when a signal interrupts it.
+int sync_file(int fd) {
+  while (fsync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
 
 bool is_special(mode_t mode) { return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode); }
 
@@ -186,11 +211,8 @@ bool write_into_node(const std::string& path, const std::string& file,
   }
   int err = produce([fd](const void* data, std::size_t size) { return write_all(fd, data, size); });
   const char* step = "write";
-  if (err == 0 && S_ISBLK(st.st_mode) && fsync(fd) != 0) {
-    err = errno;
-    step = "sync";
-  }
-  if (close(fd) != 0 && err == 0) {
+  if (err == 0 && S_ISBLK(st.st_mode) && (err = sync_file(fd)) != 0) step = "sync";
+  if (close(fd) != 0 && errno != EINTR && err == 0) {
     err = errno;
     step = "close";
   }
@@ -238,7 +260,9 @@ std::optional<ReplaceError> replace_file_with(const std::string& path,
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     temp = temporary_name(target);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    do {
+      fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) return ReplaceError{file, "create", errno};
   }
   auto fail = [&](const char* step, int err) {
@@ -266,11 +290,21 @@ std::optional<ReplaceError> replace_file_with(const std::string& path,
   const auto put = [fd, &held](const void* data, std::size_t size) {
     return held.pending() ? EINTR : write_all(fd, data, size);
   };
-  if (int err = produce(put)) return fail("write", err);
-  if (fsync(fd) != 0) return fail("sync", errno);
+  int produced = 0;
+  try {
+    produced = produce(put);
+  } catch (...) {  // a C++ producer's exception leaves no temporary file either
+    close(fd);
+    unlink(temp.c_str());
+    throw;
+  }
+  if (produced != 0) return fail("write", produced);
+  if (const int err = sync_file(fd)) return fail("sync", err);
+  // On Linux the descriptor is gone even when close is interrupted, and the
+  // contents are synced already: EINTR there is no failure.
   const int closed = close(fd);
   fd = -1;
-  if (closed != 0) return fail("close", errno);
+  if (closed != 0 && errno != EINTR) return fail("close", errno);
 
   // Last point at which the old file is still in place: a termination
   // request that came in meanwhile is honoured here, without a leftover.
