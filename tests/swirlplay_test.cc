@@ -79,7 +79,7 @@ class Player {
         const std::size_t end = std::min(r.out.find('\n', at), r.out.size());
         const std::string id = r.out.substr(at, end - at);
         const RunResult owner = x.client("xdotool", {"getwindowpid", id});
-        if (owner.exited(0) && std::atol(owner.out.c_str()) == static_cast<long>(pid_)) window_ = id;
+        if (owner.exited(0) && std::atol(owner.out.c_str()) == static_cast<long>(program_pid())) window_ = id;
         at = end + 1;
       }
       if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -310,7 +310,7 @@ TEST_F(Swirlplay, ASignalWhileSavingLeavesNoTemporaryFile) {
   for (int sig : {SIGHUP, SIGUSR1, SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(sigabbrev_np(sig));
     ScratchDir dir;
-    Player p(*x_, dir.path(), {"--paused"}, "/dev/null", wrapper);
+    Player p(*x_, dir.path(), {"--repeat", "--paused"}, "/dev/null", wrapper);
     ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
     p.await_title({"cang 400, crad 1.5, frame 0,"}, {"computing"});
     p.keys({"s"});
@@ -331,7 +331,7 @@ TEST_F(Swirlplay, ASignalWhileSavingLeavesNoTemporaryFile) {
 TEST_F(Swirlplay, SavingIntoAFifoNeverWaitsForAReader) {
   ScratchDir dir;
   ASSERT_EQ(mkfifo((dir / "vorl.dat").c_str(), 0644), 0) << std::strerror(errno);
-  Player p(*x_, dir.path(), {"--paused"});
+  Player p(*x_, dir.path(), {"--repeat", "--paused"});
   ASSERT_TRUE(p.has_window()) << read_file(dir / "play.err");
   p.await_title({"cang 400, crad 1.5, frame 0,"}, {"computing"});
   p.keys({"s"});
