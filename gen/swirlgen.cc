@@ -8,7 +8,6 @@
 // and write nothing; any other lone argument is ignored. Exit status: 0
 // with the table in place, 1 when it could not be written (the earlier
 // table is kept), 3 after an arithmetic fault.
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <string_view>
 
 #include "fp_fault.h"
+#include "run_setup.h"
 #include "swirl.h"
 
 namespace {
@@ -53,6 +53,7 @@ Request request_of(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  prepare_output();
   if (const Request request = request_of(argc, argv); request != Request::table) {
     const int put = request == Request::help ? std::fputs(kHelp, stdout) : std::printf("swirlgen %s\n", swirl_version());
     if (put < 0 || std::fflush(stdout) != 0) {
@@ -63,8 +64,7 @@ int main(int argc, char** argv) {
   }
 
   establish_fp_environment();
-  // A file-size limit then shows up as a write error instead of a signal.
-  signal(SIGXFSZ, SIG_IGN);
+  prepare_process();
 
   double cang = SWIRL_DEFAULT_CANG;
   double crad = SWIRL_DEFAULT_CRAD;

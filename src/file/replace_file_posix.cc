@@ -1,4 +1,4 @@
-// Safe replacement of a file: write a temporary file in the same directory
+// Safe replacement of a file on a POSIX system: write a temporary file in the same directory
 // (so the rename cannot cross file systems), sync it, and rename it over the
 // target. The directory is not synced: until the file system commits the
 // rename, a crash brings back the earlier file whole, never a damaged one.
@@ -24,6 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -120,25 +121,30 @@ int write_all(int fd, const void* data, std::size_t size) {
 // at once. A real fault still dumps core, then, and may leave the temporary
 // file behind, as a run killed outright may; a kill-sent one is held like
 // SIGTERM. SIGABRT likewise: abort() unblocks it before raising it.
-sigset_t terminating_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                  SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
-    sigaddset(&set, sig);
-  }
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
-  return set;
+std::vector<int> terminating_signals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM,
+                              SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGABRT,
+                              SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGTRAP, SIGSYS};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  std::sort(signals.begin(), signals.end());  // in the order of their numbers, as they always came
+  return signals;
 }
 
 namespace {
+
+sigset_t terminating_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : terminating_signals()) sigaddset(&set, sig);
+  return set;
+}
 
 // Holds the terminating signals for its lifetime, in the calling thread's
 // mask; no handler is installed. One that arrived is delivered, with its
 // usual effect, when the old mask comes back.
 class HeldSignals {
  public:
-  HeldSignals() : held_(terminating_signals()) { pthread_sigmask(SIG_BLOCK, &held_, &old_); }
+  HeldSignals() : held_(terminating_signal_set()) { pthread_sigmask(SIG_BLOCK, &held_, &old_); }
   ~HeldSignals() { release(); }
   HeldSignals(const HeldSignals&) = delete;
   HeldSignals& operator=(const HeldSignals&) = delete;
