@@ -25,6 +25,7 @@ pairs=(
   "400 2000000"                        # offset beyond the double evaluation
   "-7.25 -0.75" "3 -65736"             # a tight swirl; columns wrapping modulo 2^16
   "1e-300 1.5"                         # sine and cosine of enormous angles
+  "0x1.9p8 0x1.8p0" "+4e2x 1.5e0" "infinity 2" "abc 2" "1,5 2"  # the reading of the numbers
   "inf 9.2e18" "-1e300 -3e15" "1e5 1e18"  # huge offsets: the fixed-point sine and cosine
   "0 1.5" "1e-310 1.5" "inf inf" "400 nan" "nan 1.5" "inf 9223372036854775808" "400 1e300"  # faults
 )
