@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "run_setup.h"
+
 #include <cfenv>
 #include <cstdio>
 
@@ -26,5 +28,5 @@ void end_run_on_fault(enum swirl_fault fault) {
   std::fprintf(stderr, "Floating point error: %s.\n", swirl_fault_name(fault));
   static const char kAbnormal[] = "Abnormal program termination\r\n";
   [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kAbnormal, sizeof kAbnormal - 1);
-  _exit(3);
+  end_process_now(3);
 }

@@ -6,7 +6,7 @@
 //   windows_file_test              the table
 //   windows_file_test hold DIR     writes DIR\vorl.dat and waits, half
 //                                  written, for a console control event
-//                                  (Ctrl+C); tests/windows_ctrl_c.sh sends it
+//                                  (Ctrl+C); tests/windows_runs.sh sends it
 #include <direct.h>
 #include <windows.h>
 
