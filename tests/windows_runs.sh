@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs on Windows under wine that need a whole process. swirlgen with a
 # directory in the way of its table: one message naming the file, the step
-# and the reason, status 1, nothing left behind. And Ctrl+C while the
+# and the reason, status 1, nothing left behind. swirlgen writing its
+# progress to a full device: status 1 and the reason. And Ctrl+C while the
 # library's writer has its temporary file (wine hands a SIGINT to the
 # program as the console's Ctrl+C event): the table is not replaced, the
 # earlier one is unchanged and no temporary file is left. (Without the writer's hold the event would end the program
@@ -33,6 +34,18 @@ check "and says so once: $(cat "$work/dir/err")" \
   test "$(cat "$work/dir/err")" = "swirlgen: vorl.dat: rename: Permission denied"
 check "and leaves the directory, and nothing else ($(others "$work/dir"))" \
   test -d "$work/dir/vorl.dat" -a -z "$(others "$work/dir")"
+
+# A full device as standard output (a terminal to the C library, so the
+# progress goes out unbuffered): the table is in place, and the failed
+# writes are reported.
+mkdir "$work/full"
+status=0
+(cd "$work/full" && wine "$swirlgen" >/dev/full 2>err </dev/null) || status=$?
+check "swirlgen writing to a full device ends with status 1 (status $status)" test "$status" -eq 1
+check "and says so once: $(cat "$work/full/err")" \
+  test "$(cat "$work/full/err")" = "swirlgen: standard output: write: No space left on device"
+check "with the table in place" test "$(sha256sum <"$work/full/vorl.dat" | cut -c1-16)" = 5a4aee1961450d42
+rm -r "$work/full"
 
 printf 'old table' >"$work/vorl.dat"
 
