@@ -4,10 +4,10 @@
 
 #include <unistd.h>
 
-#include "run_setup.h"
-
 #include <cfenv>
 #include <cstdio>
+
+#include "run_setup.h"
 
 void establish_fp_environment() {
   std::fesetround(FE_TONEAREST);

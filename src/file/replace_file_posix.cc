@@ -1,7 +1,8 @@
-// Safe replacement of a file on a POSIX system: write a temporary file in the same directory
-// (so the rename cannot cross file systems), sync it, and rename it over the
-// target. The directory is not synced: until the file system commits the
-// rename, a crash brings back the earlier file whole, never a damaged one.
+// Safe replacement of a file on a POSIX system: write a temporary file in
+// the same directory (so the rename cannot cross file systems), sync it, and
+// rename it over the target. The directory is not synced: until the file
+// system commits the rename, a crash brings back the earlier file whole,
+// never a damaged one.
 // Every catchable signal whose default action ends the process is held while
 // the temporary file exists, so none sent by another process can leave it
 // behind; one that arrives is acted on after the temporary file has been
