@@ -7,19 +7,18 @@
 #include <cfenv>
 #include <cstdio>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <fpu_control.h>
-#endif
+#include "run_setup.h"
 
 void establish_fp_environment() {
   std::fesetround(FE_TONEAREST);
 #if defined(__x86_64__) || defined(__i386__)
   // Precision control to 64 bits; the long double arithmetic of the mapping
-  // depends on it (some systems default the x87 unit to 53 bits).
-  fpu_control_t cw;
-  _FPU_GETCW(cw);
-  cw = static_cast<fpu_control_t>(cw | _FPU_EXTENDED);  // both precision-control bits set
-  _FPU_SETCW(cw);
+  // depends on it (some systems, Windows among them, start the x87 unit at
+  // 53 bits).
+  unsigned short cw = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(cw));
+  cw = static_cast<unsigned short>(cw | 0x300u);  // both precision-control bits set
+  __asm__ volatile("fldcw %0" : : "m"(cw));
 #endif
 }
 
@@ -29,5 +28,5 @@ void end_run_on_fault(enum swirl_fault fault) {
   std::fprintf(stderr, "Floating point error: %s.\n", swirl_fault_name(fault));
   static const char kAbnormal[] = "Abnormal program termination\r\n";
   [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kAbnormal, sizeof kAbnormal - 1);
-  _exit(3);
+  end_process_now(3);
 }

@@ -8,7 +8,6 @@
 // and write nothing; any other lone argument is ignored. Exit status: 0
 // with the table in place, 1 when it could not be written (the earlier
 // table is kept), 3 after an arithmetic fault.
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <string_view>
 
 #include "fp_fault.h"
+#include "run_setup.h"
 #include "swirl.h"
 
 namespace {
@@ -53,9 +53,10 @@ Request request_of(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  prepare_output();
   if (const Request request = request_of(argc, argv); request != Request::table) {
     const int put = request == Request::help ? std::fputs(kHelp, stdout) : std::printf("swirlgen %s\n", swirl_version());
-    if (put < 0 || std::fflush(stdout) != 0) {
+    if (put < 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
       std::fprintf(stderr, "swirlgen: standard output: write: %s\n", std::strerror(errno));
       return 1;
     }
@@ -63,8 +64,7 @@ int main(int argc, char** argv) {
   }
 
   establish_fp_environment();
-  // A file-size limit then shows up as a write error instead of a signal.
-  signal(SIGXFSZ, SIG_IGN);
+  prepare_process();
 
   double cang = SWIRL_DEFAULT_CANG;
   double crad = SWIRL_DEFAULT_CRAD;
@@ -79,13 +79,17 @@ int main(int argc, char** argv) {
 
   // Progress lines end in a carriage return only, so on a terminal they
   // must go out unbuffered to be seen at all; elsewhere they are buffered.
+  // A failed write is seen by the stream's error flag as well: mingw's
+  // printf returns its count even when the write under it failed.
   if (isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IONBF, 0);
   int out_err = 0;
   constexpr uint32_t kRow = SWIRL_WIDTH / 4;  // a plane's row of entries
   for (uint32_t i = 0; i <= last; i += kRow) {
     unsigned x = 0, y = 0;
     swirl_entry_destination(i, &x, &y);  // x is the plane: the row's first column
-    if (y % 16 == 0 && std::printf(" p(%u):%u%%...\t   \r", x, y / 2) < 0 && out_err == 0) out_err = errno;
+    if (y % 16 == 0 && (std::printf(" p(%u):%u%%...\t   \r", x, y / 2) < 0 || std::ferror(stdout)) && out_err == 0) {
+      out_err = errno;
+    }
   }
   if (fault != SWIRL_FAULT_NONE) end_run_on_fault(fault);
 
@@ -98,7 +102,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "swirlgen: %s\n", swirl_describe_file_error(&err, text, sizeof text));
     return 1;
   }
-  if (std::fflush(stdout) != 0 && out_err == 0) out_err = errno;
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && out_err == 0) out_err = errno;
   if (out_err != 0) {
     std::fprintf(stderr, "swirlgen: standard output: write: %s\n", std::strerror(out_err));
     return 1;

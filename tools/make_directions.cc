@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Written beside the output and renamed over it, so that an interrupted
-  // build never leaves a partial table that looks up to date.
+  // build never leaves a partial table that looks up to date; in binary
+  // mode, so that the bytes are the same on every system.
   const std::string tmp = std::string(argv[1]) + ".tmp";
-  std::FILE* out = std::fopen(tmp.c_str(), "w");
+  std::FILE* out = std::fopen(tmp.c_str(), "wb");
   if (out == nullptr) {
     std::fprintf(stderr, "make_directions: %s: open: %s\n", tmp.c_str(), std::strerror(errno));
     return 1;
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_directions: %s: write: %s\n", tmp.c_str(), std::strerror(errno));
     return 1;
   }
-  if (std::rename(tmp.c_str(), argv[1]) != 0) {
+  // Windows' rename does not replace a file: an earlier output goes first.
+  if (std::rename(tmp.c_str(), argv[1]) != 0 && (std::remove(argv[1]) != 0 || std::rename(tmp.c_str(), argv[1]) != 0)) {
     std::fprintf(stderr, "make_directions: %s: rename: %s\n", argv[1], std::strerror(errno));
     return 1;
   }

@@ -1,8 +1,6 @@
 // The C interface's file writing (include/swirl.h) over the safe
-// replacement of files: POSIX only, so kept apart from the table's
-// functions, which a build for WebAssembly takes alone.
-#include <signal.h>
-
+// replacement of files, on POSIX systems and Windows: kept apart from the
+// table's functions, which a build for WebAssembly takes alone.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -74,14 +72,9 @@ int swirl_write_file_with(const char* path, swirl_produce_fn produce, void* cont
 }
 
 size_t swirl_terminating_signals(int* signals, size_t n) {
-  const sigset_t set = terminating_signals();
-  size_t count = 0;
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (sigismember(&set, sig) != 1) continue;
-    if (signals != nullptr && count < n) signals[count] = sig;
-    ++count;
-  }
-  return count;
+  const std::vector<int> set = terminating_signals();
+  for (size_t i = 0; signals != nullptr && i < std::min(n, set.size()); ++i) signals[i] = set[i];
+  return set.size();
 }
 
 int swirl_write_all(int fd, const void* data, size_t size) {
@@ -109,7 +102,7 @@ char* swirl_describe_file_error(const struct swirl_file_error* error, char* buf,
     add_text(error->step != nullptr ? error->step : "(no step)");
     add_text(": ");
     char reason[256];
-    add_text(strerror_r(error->err, reason, sizeof reason));
+    add_text(reason_text(error->err, reason, sizeof reason));
   }
   buf[k] = '\0';
   return buf;

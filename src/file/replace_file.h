@@ -1,21 +1,22 @@
 // Replacing a file so that it is never lost or left half-written: the new
 // contents go to a temporary file beside it, are synced, and are renamed over
 // it. A reader sees the old file or the complete new one, nothing between.
+// One implementation for POSIX systems (replace_file_posix.cc), one for
+// Windows (replace_file_windows.cc).
 #pragma once
-
-#include <signal.h>
 
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace swirl {
 
 struct ReplaceError {
   std::string file;  // the path given, with " -> target" where it is a link
   const char* step;  // "create", "write", "sync", "close", "rename", ...
-  int err;           // errno
+  int err;           // errno (on Windows, the system's error as its errno)
 };
 
 // Writes all size bytes to fd, going on after short writes and
@@ -24,6 +25,10 @@ int write_all(int fd, const void* data, std::size_t size);
 
 // "FILE: STEP: REASON", REASON being the system's text for err.
 std::string describe(const ReplaceError& error);
+
+// The system's text for err, in buf (n bytes) or a static string; allocates
+// nothing, and is safe in any thread.
+const char* reason_text(int err, char* buf, std::size_t n);
 
 // Replaces the file at path with size bytes of data. A symbolic link at path
 // stays, and the file it leads to is replaced; a link that someone else
@@ -50,6 +55,7 @@ std::optional<ReplaceError> replace_file_with(const std::string& path,
 // The signals that replace_file holds while its temporary file exists: the
 // catchable ones whose default action ends the process. A caller that makes
 // a set of files can hold them too, to remove the set when one arrives.
-sigset_t terminating_signals();
+// None on Windows, where the console's control events are held instead.
+std::vector<int> terminating_signals();
 
 }  // namespace swirl

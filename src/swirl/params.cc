@@ -1,33 +1,20 @@
-// Parameter reading with the C library's strtod in the "C" locale, which
-// also accepts hexadecimal, inf and nan. The locale is made once and never
-// changed, so a caller's setlocale (a decimal comma) cannot change what is
-// read, and no thread can disturb another.
+// Parameter reading as the generator reads its command line: C's strtod
+// in the "C" locale (swirl/c_strtod.h), which also accepts hexadecimal, inf
+// and nan, whatever locale the caller has set.
 #include "swirl/params.h"
 
-#include <locale.h>
-#include <stdlib.h>
+#include <cstddef>
+
+#include "swirl/c_strtod.h"
 
 namespace swirl {
 
-namespace {
-
-locale_t c_locale() {
-  // glibc hands out its built-in "C" locale here without allocating.
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
-
-}  // namespace
-
 bool read_param(const char* text, double& value) {
-  char* end = nullptr;
-  const locale_t c = c_locale();
-  // Should the "C" locale ever be unavailable, strtod reads in the caller's,
-  // which is "C" unless the caller has changed it.
-  const double v = c != static_cast<locale_t>(nullptr) ? strtod_l(text, &end, c) : strtod(text, &end);
+  std::size_t length = 0;
+  const double v = c_strtod(text, length);
   // Out-of-range text still converts (to infinity, or a subnormal or zero),
   // and that value is used as it is.
-  if (end == text) return false;
+  if (length == 0) return false;
   value = v;
   return true;
 }

@@ -1,7 +1,8 @@
-// Safe replacement of a file: write a temporary file in the same directory
-// (so the rename cannot cross file systems), sync it, and rename it over the
-// target. The directory is not synced: until the file system commits the
-// rename, a crash brings back the earlier file whole, never a damaged one.
+// Safe replacement of a file on a POSIX system: write a temporary file in
+// the same directory (so the rename cannot cross file systems), sync it, and
+// rename it over the target. The directory is not synced: until the file
+// system commits the rename, a crash brings back the earlier file whole,
+// never a damaged one.
 // Every catchable signal whose default action ends the process is held while
 // the temporary file exists, so none sent by another process can leave it
 // behind; one that arrives is acted on after the temporary file has been
@@ -24,17 +25,20 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 namespace swirl {
 
+// strerror_r, GNU's form (it returns the text), since strerror may share
+// one buffer among all threads.
+const char* reason_text(int err, char* buf, std::size_t n) { return strerror_r(err, buf, n); }
+
 std::string describe(const ReplaceError& error) {
-  // strerror_r, GNU's form (it returns the text), since strerror may share
-  // one buffer among all threads.
   char buf[256];
-  return error.file + ": " + error.step + ": " + strerror_r(error.err, buf, sizeof buf);
+  return error.file + ": " + error.step + ": " + reason_text(error.err, buf, sizeof buf);
 }
 
 namespace {
@@ -128,15 +132,13 @@ int write_all(int fd, const void* data, std::size_t size) {
 // at once. A real fault still dumps core, then, and may leave the temporary
 // file behind, as a run killed outright may; a kill-sent one is held like
 // SIGTERM. SIGABRT likewise: abort() unblocks it before raising it.
-sigset_t terminating_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                  SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
-    sigaddset(&set, sig);
-  }
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
-  return set;
+std::vector<int> terminating_signals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM,
+                              SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGABRT,
+                              SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGTRAP, SIGSYS};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  std::sort(signals.begin(), signals.end());  // in the order of their numbers, as they always came
+  return signals;
 }
 
 namespace {
@@ -146,12 +148,19 @@ bool ignored(int sig) {
   return sigaction(sig, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
 
+sigset_t terminating_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : terminating_signals()) sigaddset(&set, sig);
+  return set;
+}
+
 // Holds the terminating signals for its lifetime, in the calling thread's
 // mask; no handler is installed. One that arrived is delivered, with its
 // usual effect, when the old mask comes back.
 class HeldSignals {
  public:
-  HeldSignals() : held_(terminating_signals()) { pthread_sigmask(SIG_BLOCK, &held_, &old_); }
+  HeldSignals() : held_(terminating_signal_set()) { pthread_sigmask(SIG_BLOCK, &held_, &old_); }
   ~HeldSignals() { release(); }
   HeldSignals(const HeldSignals&) = delete;
   HeldSignals& operator=(const HeldSignals&) = delete;
