@@ -68,8 +68,13 @@ XServer::~XServer() {
 }
 
 RunResult XServer::client(const std::string& tool, const std::vector<std::string>& args) const {
+  // A client waits for ever on a window or a server that is gone: after a
+  // minute it is ended (the alarm outlives exec), and the test fails.
   const std::string d = display_;
-  return run(which(tool), args, "/", [d] { setenv("DISPLAY", d.c_str(), 1); });
+  return run(which(tool), args, "/", [d] {
+    setenv("DISPLAY", d.c_str(), 1);
+    alarm(60);
+  });
 }
 
 }  // namespace swirl::testing
