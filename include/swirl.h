@@ -4,7 +4,10 @@
  * 128,000 bytes, and writing that file safely.
  *
  * Every function is reentrant and thread-safe; none keeps state, changes the
- * floating-point environment, installs a signal handler, prints or exits.
+ * floating-point environment, installs a signal handler, prints or exits,
+ * with one exception no argument is known to reach: a sin, cos or atan2
+ * too close to a rounding boundary for every precision tried aborts rather
+ * than guess.
  * Arithmetic faults are returned, never raised. On x86 the arithmetic needs
  * the x87 unit's precision control at extended and rounding to nearest, as
  * every process starts. The manual page is swirl(3). */
