@@ -71,12 +71,10 @@ Fixed mul(Fixed a, Fixed b) {
   return high << 2 | static_cast<std::uint64_t>(mid) >> 62;
 }
 
-// The reduction. With |a| = m 2^e (m whole, below 2^53), bit i of 2/pi
-// (weight 2^-i) adds m 2^(e - i) quarter turns: a multiple of 4 for
-// i <= e - 2, which is left out. The window T of bits i_lo = max(e - 1, 1)
-// to i_hi = e + 253 (at most 255 bits, four limbs) gives P = m T, so that
-// |a| 2/pi = P 2^-253 + tail (mod 4), 0 <= tail < m 2^-253 < 2^-200: j is
-// bits 253 and 254 of P, f the 253 bits below. Then k = f 128 rounded and
+// The reduction. With |a| = m 2^e (m whole, below 2^53), 253 bits after
+// the point (quarter_turn_product, two_over_pi.h, in four limbs):
+// |a| 2/pi = P 2^-253 + tail (mod 4), 0 <= tail < 2^-200; j is bits 253
+// and 254 of P, f the 253 bits below. Then k = f 128 rounded and
 // G = f - k/128 exactly (signed, |G| <= 2^-8), and
 //   g = |G| cut off to a multiple of U: below |g_true| by at most 1 U
 //       (and 2^-74 U for the tail),
@@ -96,17 +94,8 @@ Reduced reduce(double abs_a) {
   const double fr = std::frexp(abs_a, &ea);
   const auto m = static_cast<std::uint64_t>(std::ldexp(fr, 53));
   const int e = ea - 53;
-  const int i_lo = e - 1 > 1 ? e - 1 : 1;
-  const int i_hi = e + 253;
-  std::uint64_t t[4];
-  two_over_pi_window(i_lo, i_hi, t, 4);
   std::uint64_t p[4];
-  std::uint64_t carry = 0;
-  for (int i = 0; i < 4; ++i) {
-    const u128 v = u128{t[i]} * m + carry;
-    p[i] = static_cast<std::uint64_t>(v);
-    carry = static_cast<std::uint64_t>(v >> 64);
-  }
+  quarter_turn_product(m, e, 253, p, 4);  // the carry: multiples of 4
   Reduced r;
   r.j = static_cast<int>(p[3] >> 61 & 3);                         // bits 253 and 254
   const std::uint64_t f3 = p[3] & ((std::uint64_t{1} << 61) - 1);  // f's bits 192 to 252

@@ -90,21 +90,12 @@ inline void quick_reduce(const double* a, QuickReduced* r, int n) {
     m[i] = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
     e[i] = biased - 1075;  // |a| = m 2^e
   }
-  // The reduction, as in sin_cos_128.cc with a window of bits
-  // max(e - 1, 1) to e + 189 (three limbs): |a| 2/pi = P 2^-189 + tail
-  // (mod 4), 0 <= tail < 2^-136; j is bits 189 and 190 of P, f the 189
-  // below; |g| cut to U errs by under 1 U (and 2^-74 U for the tail),
+  // The reduction, as in sin_cos_128.cc with 189 bits after the point
+  // (quarter_turn_product, two_over_pi.h, in three limbs):
+  // |a| 2/pi = P 2^-189 + tail (mod 4), 0 <= tail < 2^-136; j is bits 189
+  // and 190 of P, f the 189 below; |g| cut to U errs by under 1 U (and 2^-74 U for the tail),
   // d = g pi/2 by under 2.58 U (proofs/quick_reduce.g).
-  for (int i = 0; i < n; ++i) {
-    std::uint64_t t[3];
-    two_over_pi_window(e[i] - 1 > 1 ? e[i] - 1 : 1, e[i] + 189, t, 3);
-    std::uint64_t carry = 0;
-    for (int l = 0; l < 3; ++l) {
-      const u128 v = u128{t[l]} * m[i] + carry;
-      p[i][l] = static_cast<std::uint64_t>(v);
-      carry = static_cast<std::uint64_t>(v >> 64);
-    }
-  }
+  for (int i = 0; i < n; ++i) quarter_turn_product(m[i], e[i], 189, p[i], 3);  // the carry: multiples of 4
   for (int i = 0; i < n; ++i) {
     r[i].j = static_cast<int>(p[i][2] >> 61 & 3);
     const std::uint64_t f2 = p[i][2] & ((std::uint64_t{1} << 61) - 1);  // f's bits 128 to 188
