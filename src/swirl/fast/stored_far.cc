@@ -51,7 +51,8 @@ void quarter_turns(double abs_x, int& j, double& r) {
   // its 64 bits cut off 2^-64 (and 2^-74), pi/2 times that 2^-63.3; their
   // rounding to double 2^-55, pi/2 times that 0.39 2^-53; the double pi/2,
   // 6.1e-17 short, 0.28 2^-53 at |f| = 1/2; the product's rounding 2^-54
-  // (|r| < 1). Measured against MPFR: at most 1.16 2^-53.
+  // (|r| < 1). Followed step by step, at most 1.17 2^-53
+  // (proofs/quarter_turns.g); measured against MPFR: at most 1.16 2^-53.
   r = static_cast<double>(signed_frac) * 0x1p-64 * 1.5707963267948966;
 }
 
