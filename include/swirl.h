@@ -4,9 +4,11 @@
  * 128,000 bytes, and writing that file safely.
  *
  * Every function is reentrant and thread-safe; none keeps state, changes the
- * floating-point environment, installs a signal handler, prints, exits or
- * lets an exception out. A pointer argument must not be NULL unless its
- * function says what NULL does.
+ * floating-point environment, installs a signal handler, prints or lets an
+ * exception out, and none exits but in one case no argument is known to
+ * reach: a sin, cos or atan2 too close to a rounding boundary for every
+ * precision tried aborts rather than guess. A pointer argument must not be
+ * NULL unless its function says what NULL does.
  * Arithmetic faults are returned, never raised. On x86 the arithmetic needs
  * the x87 unit's precision control at extended and rounding to nearest, as
  * every process starts. The manual page is swirl(3). */

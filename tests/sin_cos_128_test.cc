@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "numeric/sin_cos_128.h"
+#include "numeric/sin_cos_quick.h"
 #include "numeric/sin_steps.h"
 #include "swirl/geometry.h"
-#include "swirl/sin_cos_quick.h"
+#include "swirl/quick_coordinate.h"
 
 #ifdef SWIRL_HAVE_MPFR
 #include "mpfr_number.h"

@@ -51,11 +51,10 @@ Wide<N> half_pi() {
 constexpr double kTiny = 0x1p-34;
 
 // For |a| = m 2^e (m a whole number below 2^53): |a| 2/pi = 4k + j + f with
-// j in 0..3 and f in [0, 1) to F = Wide<N>::kFraction bits. Bits of 2/pi
-// before position e - 1 give multiples of 4 and are left out; bits after
-// e + F + 128 add less than 2^-(F + 75). The product m T of the remaining
-// window T has y = m T 2^-(F + 128), so j is bits F + 128 and F + 129 of it
-// and f the F bits below, less 128 guard bits.
+// j in 0..3 and f in [0, 1) to F = Wide<N>::kFraction bits, from
+// quarter_turn_product (two_over_pi.h) with F + 128 bits after the point:
+// the tail it leaves is below 2^-(F + 75). j is bits F + 128 and F + 129 of
+// its product and f the F bits below, less 128 guard bits.
 template <int N>
 void reduce(double abs_a, int& j, Wide<N>& f) {
   constexpr int kF = Wide<N>::kFraction;
@@ -65,18 +64,8 @@ void reduce(double abs_a, int& j, Wide<N>& f) {
   const double fr = std::frexp(abs_a, &ea);
   const auto m = static_cast<std::uint64_t>(std::ldexp(fr, 53));
   const int e = ea - 53;
-  const int i_lo = e - 1 > 1 ? e - 1 : 1;
-  const int i_hi = e + kF + kG;
-  std::uint64_t t[kWindow] = {};
-  two_over_pi_window(i_lo, i_hi, t, kWindow);
   std::uint64_t p[kWindow + 1] = {};
-  std::uint64_t carry = 0;
-  for (int k = 0; k < kWindow; ++k) {
-    const u128 v = u128{t[k]} * m + carry;
-    p[k] = static_cast<std::uint64_t>(v);
-    carry = static_cast<std::uint64_t>(v >> 64);
-  }
-  p[kWindow] = carry;
+  p[kWindow] = quarter_turn_product(m, e, kF + kG, p, kWindow);
   const auto bits_at = [&p](int pos) {  // the 64 bits of p from bit pos up
     const int w = pos / 64;
     const int b = pos % 64;

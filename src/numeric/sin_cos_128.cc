@@ -11,8 +11,11 @@
 // Every quantity is a whole multiple of U = 2^-126 held in an unsigned
 // 128-bit integer (a signed one for the last sums), and every product is cut
 // off below U, so each step errs by at most a unit or two; the bound of each
-// step stands beside it below, and their sum, 8.2 U, is well inside the
-// kBound = 16 U allowed. Where the two ends of that interval about the
+// step stands beside it below. The rest is within 2.58 U of the true one
+// (proofs/sin_cos_128_reduce.g), the series' remainders below 2^-13 U
+// (proofs/sin_cos_128_series.sollya), and sin r and cos r within 5.7 U of
+// the true values (proofs/sin_cos_128_series.g): inside the kBound = 16 U
+// allowed. Where the two ends of that interval about the
 // computed value round to the same 64-bit value, the correctly rounded value
 // is that one (rounding is monotone). Results near 1 in size are thereby
 // known to about 2^-120 relative, and the rounding is decided unless the
@@ -68,16 +71,15 @@ Fixed mul(Fixed a, Fixed b) {
   return high << 2 | static_cast<std::uint64_t>(mid) >> 62;
 }
 
-// The reduction. With |a| = m 2^e (m whole, below 2^53), bit i of 2/pi
-// (weight 2^-i) adds m 2^(e - i) quarter turns: a multiple of 4 for
-// i <= e - 2, which is left out. The window T of bits i_lo = max(e - 1, 1)
-// to i_hi = e + 253 (at most 255 bits, four limbs) gives P = m T, so that
-// |a| 2/pi = P 2^-253 + tail (mod 4), 0 <= tail < m 2^-253 < 2^-200: j is
-// bits 253 and 254 of P, f the 253 bits below. Then k = f 128 rounded and
+// The reduction. With |a| = m 2^e (m whole, below 2^53), 253 bits after
+// the point (quarter_turn_product, two_over_pi.h, in four limbs):
+// |a| 2/pi = P 2^-253 + tail (mod 4), 0 <= tail < 2^-200; j is bits 253
+// and 254 of P, f the 253 bits below. Then k = f 128 rounded and
 // G = f - k/128 exactly (signed, |G| <= 2^-8), and
 //   g = |G| cut off to a multiple of U: below |g_true| by at most 1 U
 //       (and 2^-74 U for the tail),
-//   d = g pi/2 by mul: |d - |d_true|| <= 1.5708 (1 + 2^-74) + 2^-8 + 1 < 2.6 U.
+//   d = g pi/2 by mul: |d - |d_true|| <= 1.5708 (1 + 2^-74) + 2^-8 + 1 < 2.58 U
+//       (proofs/sin_cos_128_reduce.g).
 // Every double has m 2^e below 2^1024, so i_hi stays inside the 1536 bits
 // of two_over_pi.h.
 struct Reduced {
@@ -92,17 +94,8 @@ Reduced reduce(double abs_a) {
   const double fr = std::frexp(abs_a, &ea);
   const auto m = static_cast<std::uint64_t>(std::ldexp(fr, 53));
   const int e = ea - 53;
-  const int i_lo = e - 1 > 1 ? e - 1 : 1;
-  const int i_hi = e + 253;
-  std::uint64_t t[4];
-  two_over_pi_window(i_lo, i_hi, t, 4);
   std::uint64_t p[4];
-  std::uint64_t carry = 0;
-  for (int i = 0; i < 4; ++i) {
-    const u128 v = u128{t[i]} * m + carry;
-    p[i] = static_cast<std::uint64_t>(v);
-    carry = static_cast<std::uint64_t>(v >> 64);
-  }
+  quarter_turn_product(m, e, 253, p, 4);  // the carry: multiples of 4
   Reduced r;
   r.j = static_cast<int>(p[3] >> 61 & 3);                         // bits 253 and 254
   const std::uint64_t f3 = p[3] & ((std::uint64_t{1} << 61) - 1);  // f's bits 192 to 252
@@ -137,7 +130,7 @@ Reduced reduce(double abs_a) {
 //           2.05 U for the last (t below 1/24), so
 //           e(h) <= 1 + z 2.05 + (1/2) 1.04 + 2^-13 < 1.54 U.
 //   w = 1 - sin d / d = z/3! - z^2/5! + ... - z^6/13! (the next term,
-//           below 2^-24 U, left out): e(w) <= 1 + z 2.01 + (1/6) 1.04 < 1.18 U.
+//           z^7/15!, left out: below 2^-24 U once multiplied by d): e(w) <= 1 + z 2.01 + (1/6) 1.04 < 1.18 U.
 //   sin d = d - d w: e <= e(d) + 1 + d e(w) + w e(d) < 2.6 + 1 + 0.01 < 3.61 U.
 void series(Fixed d, Fixed& cos_d, Fixed& sin_d) {
   static constexpr Fixed kF2 = inverse_factorial(2), kF3 = inverse_factorial(3), kF4 = inverse_factorial(4),
@@ -212,7 +205,8 @@ SinCos64::SinCos64(double a) : a_(a), tiny_(std::fabs(a) < kTiny) {
   //   e(sin r0 cos d) <= 1 + 1.54 + 1 = 3.54 U,
   //   e(cos r0 sin d) <= sin d + 3.61 + 1 < 4.62 U,
   // and each sum below errs by at most 8.16 U (d's sign only chooses
-  // between sum and difference).
+  // between sum and difference); followed step by step, by at most 5.7 U
+  // (proofs/sin_cos_128_series.g).
   const Fixed s0 = sin_step(r.k);
   const Fixed c0 = sin_step(128 - r.k);
   const auto sc = static_cast<i128>(mul(s0, cos_d));

@@ -5,9 +5,12 @@
 namespace swirl {
 
 // sin q and cos q for |q| <= 1 by their Taylor series, through the terms in
-// q^17 and q^18; the remainders are below 1e-17. Horner's rule in z = q^2
-// over coefficients whose magnitudes sum to at most cosh 1 < 1.55, with at
-// most 19 roundings, errs by at most 19 * 1.55 eps + 2 eps < 32 eps.
+// q^17 and q^18; the remainders are below 1e-17 (proofs/sin_cos_small.sollya).
+// Horner's rule in z = q^2 over coefficients whose magnitudes sum to at
+// most cosh 1 < 1.55, with at most 19 roundings, errs by at most
+// 19 * 1.55 eps + 2 eps < 32 eps, the bound the callers take; followed step
+// by step, by at most 1.7 eps for sin and 1.35 eps for cos
+// (proofs/sin_cos_small.g).
 inline void sin_cos_small(double q, double& sn, double& cs) {
   const double z = q * q;
   double ps = 1.0 / 355687428096000.0;  // 1/17!

@@ -1,9 +1,12 @@
-// The binary digits of 2/pi, for reducing an angle of any size to its
-// quarter turns (Payne and Hanek's method): a multiple of 2/pi needs only the
-// digits from just before its own exponent on.
+// The binary digits of 2/pi, and the reduction of an angle of any size to
+// its quarter turns by them (Payne and Hanek's method): a multiple of 2/pi
+// needs only the digits from just before its own exponent on. Every
+// evaluation that reduces an angle does it here.
 #pragma once
 
 #include <cstdint>
+
+#include "numeric/ext64_soft.h"  // u128
 
 namespace swirl {
 
@@ -44,6 +47,26 @@ inline void two_over_pi_window(int i_lo, int i_hi, std::uint64_t* t, int n) {
     }
     t[k] = chunk;
   }
+}
+
+// The reduction of |a| = m 2^e (m whole, below 2^53) to quarter turns with
+// b bits after the point (Payne and Hanek's method): P = m T for T the bits
+// max(e - 1, 1) to e + b of 2/pi, in the n limbs p (least significant
+// first) and the carry returned, so that
+//   |a| 2/pi = P 2^-b + tail (mod 4),  0 <= tail < m 2^-b < 2^(53 - b):
+// bits of 2/pi before e - 1 add multiples of 4, and those after e + b add
+// under m 2^-b. j, the quarter turns, is bits b and b + 1 of P. The window
+// must fit the limbs (b + 2 <= 64 n) and stay inside the digits above
+// (e + b <= 64 kTwoOverPiLimbs).
+inline std::uint64_t quarter_turn_product(std::uint64_t m, int e, int b, std::uint64_t* p, int n) {
+  two_over_pi_window(e - 1 > 1 ? e - 1 : 1, e + b, p, n);
+  std::uint64_t carry = 0;
+  for (int k = 0; k < n; ++k) {
+    const u128 v = static_cast<u128>(p[k]) * m + carry;
+    p[k] = static_cast<std::uint64_t>(v);
+    carry = static_cast<std::uint64_t>(v >> 64);
+  }
+  return carry;
 }
 
 }  // namespace swirl

@@ -18,7 +18,7 @@
 #include "numeric/library_bracket.h"
 #include "numeric/sin_cos_128.h"
 #include "swirl/directions.h"
-#include "swirl/sin_cos_quick.h"
+#include "swirl/quick_coordinate.h"
 #include "swirl/store.h"
 
 namespace swirl {

@@ -10,7 +10,7 @@
 #include "swirl/fault.h"
 #include "swirl/geometry.h"
 #include "swirl/params.h"
-#include "swirl/sin_cos_quick.h"
+#include "numeric/sin_cos_quick.h"
 
 namespace swirl {
 

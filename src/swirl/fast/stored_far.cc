@@ -27,28 +27,23 @@ constexpr double kEps = 0x1p-53;
 
 // |x| (at least 3/4) = (4k + j) pi/2 + r with j in 0..3 and |r| <= pi/4
 // (a little more where rounding puts it there), r within 1.2 2^-53 of the
-// true remainder (below). |x| 2/pi is formed from the bits of 2/pi from
-// e - 1 to e + 127 (x = m 2^e): the product y = m T 2^-127 holds the
-// quadrant in bits 127 and 128 and the fraction below; the bits left out
-// add under 2^-74.
+// true remainder (below). |x| 2/pi is formed with 127 bits after the point
+// (quarter_turn_product, two_over_pi.h; x = m 2^e): the product holds the
+// quadrant in bits 127 and 128 and the fraction below; the tail left out
+// is under 2^-74.
 void quarter_turns(double abs_x, int& j, double& r) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &abs_x, sizeof bits);
   const auto biased = static_cast<int>(bits >> 52);  // abs_x is normal: at least 3/4
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
   const int e = biased - 1075;
-  const int i_lo = e - 1 > 1 ? e - 1 : 1;
-  const int i_hi = e + 127;
-  std::uint64_t t[3];
-  two_over_pi_window(i_lo, i_hi, t, 3);
-  const u128 p0 = u128{t[0]} * m;
-  const u128 p1 = u128{t[1]} * m + static_cast<std::uint64_t>(p0 >> 64);
-  const u128 p2 = u128{t[2]} * m + static_cast<std::uint64_t>(p1 >> 64);
-  const auto mid = static_cast<std::uint64_t>(p1);  // bits 64 to 127
-  const auto top = static_cast<std::uint64_t>(p2);  // bits 128 up
+  std::uint64_t p[3];
+  quarter_turn_product(m, e, 127, p, 3);  // the carry: multiples of 4
+  const std::uint64_t mid = p[1];  // bits 64 to 127
+  const std::uint64_t top = p[2];  // bits 128 up
   // The fraction's leading 64 bits (bits 63 to 126), as a signed fraction
   // about the nearest quarter turn.
-  const std::uint64_t frac = mid << 1 | static_cast<std::uint64_t>(p0) >> 63;
+  const std::uint64_t frac = mid << 1 | p[0] >> 63;
   j = static_cast<int>((mid >> 63 | top << 1) & 3);
   auto signed_frac = static_cast<std::int64_t>(frac);  // frac - 1 when frac >= 1/2
   if (signed_frac < 0) j = (j + 1) & 3;
@@ -56,7 +51,8 @@ void quarter_turns(double abs_x, int& j, double& r) {
   // its 64 bits cut off 2^-64 (and 2^-74), pi/2 times that 2^-63.3; their
   // rounding to double 2^-55, pi/2 times that 0.39 2^-53; the double pi/2,
   // 6.1e-17 short, 0.28 2^-53 at |f| = 1/2; the product's rounding 2^-54
-  // (|r| < 1). Measured against MPFR: at most 1.16 2^-53.
+  // (|r| < 1). Followed step by step, at most 1.17 2^-53
+  // (proofs/quarter_turns.g); measured against MPFR: at most 1.16 2^-53.
   r = static_cast<double>(signed_frac) * 0x1p-64 * 1.5707963267948966;
 }
 
