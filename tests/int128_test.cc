@@ -84,9 +84,11 @@ TEST(Int128, SignedOperationsAreTheCompilers) {
       const auto a = static_cast<native_i>(ua), b = static_cast<native_i>(ub);
       const std::string row = hex(ua) + " and " + hex(ub) + " as signed";
       const Int128 pa(portable(ua)), pb(portable(ub));
-      EXPECT_EQ(native(pa + pb), static_cast<native_u>(a + b)) << row;
-      EXPECT_EQ(native(pa - pb), static_cast<native_u>(a - b)) << row;
-      EXPECT_EQ(native(pa * pb), ua * ub) << row;  // wrapping, as the unsigned product
+      // Two's complement wraps as the unsigned operations do (the compiler's
+      // signed ones would overflow).
+      EXPECT_EQ(native(pa + pb), ua + ub) << row;
+      EXPECT_EQ(native(pa - pb), ua - ub) << row;
+      EXPECT_EQ(native(pa * pb), ua * ub) << row;
       EXPECT_EQ(pa < pb, a < b) << row;
       EXPECT_EQ(pa <= pb, a <= b) << row;
       EXPECT_EQ(pa >= pb, a >= b) << row;
