@@ -125,6 +125,13 @@ static int compare(const struct outcome *want, const struct outcome *have) {
   return memcmp(want->table, have->table, n * sizeof want->table[0]) == 0;
 }
 
+static void describe(const struct outcome *o, char *buf, size_t n) {
+  if (o->fault == SWIRL_FAULT_NONE)
+    snprintf(buf, n, "a complete table");
+  else
+    snprintf(buf, n, "\"%s\" at entry %u", swirl_fault_name(o->fault), (unsigned)o->index);
+}
+
 static uint32_t first_difference(const struct outcome *want, const struct outcome *have) {
   uint32_t i = 0;
   while (i < SWIRL_ENTRIES && want->table[i] == have->table[i]) ++i;
@@ -202,10 +209,12 @@ int main(void) {
             got.fault = swirl_table(kPairs[p].cang, kPairs[p].crad, got.table, &got.index);
             const struct env after = read_env();
             if (!compare(&expected[p], &got)) {
+              char have[64], want[64];
               ok = 0;
-              snprintf(what, sizeof what, "fault %d at %u, first differing entry %u (want fault %d at %u)",
-                       (int)got.fault, (unsigned)got.index, (unsigned)first_difference(&expected[p], &got),
-                       (int)expected[p].fault, (unsigned)expected[p].index);
+              describe(&got, have, sizeof have);
+              describe(&expected[p], want, sizeof want);
+              snprintf(what, sizeof what, "%s, first differing entry %u; the default environment gives %s", have,
+                       (unsigned)first_difference(&expected[p], &got), want);
             }
             env_kept = same_env(&before, &after);
             left = after;
