@@ -1,10 +1,13 @@
 // Computing the whole table in memory: the exact mapping and the fast
 // tiers side by side, for the default parameters
-// and for each class of parameters that defeats the rotation tier.
+// and for each class of parameters that defeats the rotation tier; and
+// what the C interface adds, its switch of floating-point environment.
 #include <benchmark/benchmark.h>
 
 #include <limits>
 
+#include "numeric/fp_env.h"
+#include "swirl.h"
 #include "swirl/fast/fast_table.h"
 
 namespace {
@@ -32,12 +35,33 @@ void BM_Fast(benchmark::State& state, Params p) {
   state.counters["wide_values"] = out.wide;
 }
 
+// The default table through swirl_table: make_table inside the library's
+// floating-point environment, the caller's saved and restored.
+void BM_Api(benchmark::State& state, Params p) {
+  Table t;
+  uint32_t at = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(swirl_table(p.cang, p.crad, t.data(), &at));
+    benchmark::ClobberMemory();
+  }
+}
+
+// The switch alone: the caller's environment saved, the library's set, the
+// caller's restored.
+void BM_FpEnvSwitch(benchmark::State& state) {
+  for (auto _ : state) {
+    const swirl::FpEnvScope env;
+    benchmark::ClobberMemory();
+  }
+}
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const Params kDefault{};
 
 BENCHMARK_CAPTURE(BM_Exact, default, kDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, default, kDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Api, default, kDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FpEnvSwitch);
 BENCHMARK_CAPTURE(BM_Fast, no_twist_inf_0, Params{kInf, 0.0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, tie_4_79e17_0, Params{4.7908143109470272e+17, 0.0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Fast, huge_angles_1e_16_3, Params{1e-16, 3.0})->Unit(benchmark::kMicrosecond);

@@ -3,15 +3,16 @@
  * needs to use it: the table in memory, one frame of the effect, the file's
  * 128,000 bytes, and writing that file safely.
  *
- * Every function is reentrant and thread-safe; none keeps state, changes the
- * floating-point environment, installs a signal handler, prints or lets an
- * exception out, and none exits but in one case no argument is known to
- * reach: a sin, cos or atan2 too close to a rounding boundary for every
- * precision tried aborts rather than guess. A pointer argument must not be
- * NULL unless its function says what NULL does.
- * Arithmetic faults are returned, never raised. On x86 the arithmetic needs
- * the x87 unit's precision control at extended and rounding to nearest, as
- * every process starts. The manual page is swirl(3). */
+ * Every function is reentrant and thread-safe; none keeps state, installs a
+ * signal handler, prints or lets an exception out, and none exits but in one
+ * case no argument is known to reach: a sin, cos or atan2 too close to a
+ * rounding boundary for every precision tried aborts rather than guess. A
+ * pointer argument must not be NULL unless its function says what NULL does.
+ * Arithmetic faults are returned, never raised. Those that compute in
+ * floating point set the environment they need and restore the caller's
+ * before returning, flags included, so the caller's rounding mode, x87
+ * precision or enabled traps change no result and no trap reaches the
+ * caller. The manual page is swirl(3). */
 #ifndef SWIRL_H
 #define SWIRL_H
 

@@ -2,8 +2,9 @@
 // swirlgen, every evaluation in it as it runs, against the definition written
 // out on MPFR (definition_mpfr.h), over the pairs of every class of
 // sweep_pairs.h, on all the machine's cores. swirlgen leaves no table after a
-// fault and does not say at which entry it struck, so the entry is compared
-// through the library's swirl_table, which swirlgen's own tables come from.
+// fault and does not say at which entry it struck, so the entry, and the
+// entries the table fills before it, are compared through the library's
+// swirl_table, which swirlgen's own tables come from.
 // Beside it, the definition's own check against the cases the table's
 // description states.
 //
@@ -85,10 +86,11 @@ std::string source(std::uint16_t e) {
 }
 
 // How many entries differ, and the first few: index, destination, sources.
+// Of a faulting table, the entries before the fault, which it fills.
 std::string differences(const std::uint16_t* got, const char* got_name, const DefinedTable& want) {
   std::ostringstream s;
   int count = 0;
-  for (int i = 0; i < SWIRL_ENTRIES; ++i) {
+  for (int i = 0; i < want.index; ++i) {
     if (got[i] == want.entries[static_cast<std::size_t>(i)]) continue;
     if (++count <= 5) {
       const int x = (i / 16000) + 4 * (i % 80), y = (i / 80) % 200;
@@ -97,7 +99,8 @@ std::string differences(const std::uint16_t* got, const char* got_name, const De
     }
   }
   if (count == 0) return "";
-  return std::to_string(count) + " entries differ" + s.str();
+  const std::string of = want.index < SWIRL_ENTRIES ? " of the " + std::to_string(want.index) + " before the fault" : "";
+  return std::to_string(count) + " entries" + of + " differ" + s.str();
 }
 
 std::string outcome_of(const std::string& fault, int index) {
@@ -162,14 +165,15 @@ PairResult check(const Options& o, const SweepPair& p) {
     }
   }
 
-  // The library: the same table, or the same fault at the same entry.
+  // The library: the same table, or the same fault at the same entry with
+  // the same entries before it.
   std::vector<std::uint16_t> table(SWIRL_ENTRIES);
   std::uint32_t index = SWIRL_ENTRIES;
   const std::string fault = swirl_fault_name(swirl_table(p.cang, p.crad, table.data(), &index));
   if (fault != want.fault || (!fault.empty() && static_cast<int>(index) != want.index)) {
     bad << "\n  swirl_table: " << outcome_of(fault, static_cast<int>(index)) << "; the definition gives "
         << outcome_of(want.fault, want.index);
-  } else if (fault.empty()) {
+  } else {
     if (const std::string d = differences(table.data(), "swirl_table", want); !d.empty()) {
       bad << "\n  swirl_table: " << d;
     }

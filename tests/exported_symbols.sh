@@ -1,8 +1,10 @@
 #!/bin/sh
 # The shared library exports exactly the C interface of swirl.h, and imports
-# nothing that prints, exits, installs a signal handler, changes the
-# floating-point environment or the locale. (sigaction it calls only to read
-# whether a signal is ignored; the API test checks that no action changes.)
+# nothing that prints, exits, installs a signal handler or changes the
+# locale. (sigaction it calls only to read whether a signal is ignored; the
+# API test checks that no action changes.) Of the floating-point environment
+# it calls only fegetenv and fesetenv, with which each call saves the
+# caller's and puts it back (fp_env_test checks that it is put back exactly).
 #   exported_symbols.sh LIBSWIRL_SO SWIRL_H
 set -eu
 lib=$1
@@ -20,7 +22,7 @@ if [ "$defined" != "$declared" ]; then
   rm -f "${TMPDIR:-/tmp}/exported.$$"
   status=1
 fi
-forbidden='^(printf|fprintf|vfprintf|puts|fputs|putchar|fwrite|perror|exit|_exit|_Exit|quick_exit|signal|sigprocmask|fesetround|fesetenv|feupdateenv|feenableexcept|fedisableexcept|setlocale|uselocale)$'
+forbidden='^(printf|fprintf|vfprintf|puts|fputs|putchar|fwrite|perror|exit|_exit|_Exit|quick_exit|signal|sigprocmask|fesetround|feupdateenv|feenableexcept|fedisableexcept|setlocale|uselocale)$'
 imported=$(nm -D --undefined-only "$lib" | awk '{print $2}' | sed 's/@.*//' | grep -E "$forbidden" || true)
 [ -z "$imported" ] || { echo "the library calls what it must not:"; echo "$imported"; status=1; }
 [ $status -eq 0 ] && echo "$(echo "$defined" | wc -l) symbols exported, all of swirl.h"

@@ -1,5 +1,7 @@
 // The C interface of include/swirl.h over the library's C++ internals: each
-// function converts its arguments, calls the internal one and converts back.
+// function converts its arguments, calls the internal one and converts back;
+// each that computes in floating point does so in the library's own
+// environment (FpEnvScope), whatever the caller's.
 // The table and its bytes here; writing files, which needs POSIX, in
 // swirl_file_api.cc.
 #include "swirl.h"
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "file/table_file.h"
+#include "numeric/fp_env.h"
 #include "swirl/fast/fast_table.h"
 #include "swirl/params.h"
 
@@ -42,6 +45,7 @@ enum swirl_fault swirl_table(double cang, double crad, uint16_t table[SWIRL_ENTR
   // used as it is.
   static_assert(sizeof(Table) == sizeof(uint16_t) * SWIRL_ENTRIES, "no padding in a table");
   auto& t = *reinterpret_cast<Table*>(table);
+  const FpEnvScope env;
   const TableOutcome out = make_table(Params{cang, crad}, t);
   if (out.fault != Fault::none && fault_index != nullptr) *fault_index = static_cast<uint32_t>(out.index);
   return to_c(out.fault);
@@ -80,12 +84,15 @@ void swirl_apply(const uint16_t table[SWIRL_ENTRIES], const uint8_t* src, uint8_
 
 const char* swirl_version(void) { return SWIRL_VERSION_STRING; }
 
+// strtod rounds by the current rounding mode.
 int swirl_read_param(const char* text, double* value) {
   if (text == nullptr || value == nullptr) return 0;
+  const FpEnvScope env;
   return read_param(text, *value) ? 1 : 0;
 }
 
 void swirl_params_from_args(int argc, char* const* argv, double* cang, double* crad) {
+  const FpEnvScope env;
   const bool given = argc == 3 && argv != nullptr && argv[1] != nullptr && argv[2] != nullptr;
   const Params p = params_from_args(given ? argc : 0, argv);
   if (cang != nullptr) *cang = p.cang;

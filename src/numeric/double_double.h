@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "numeric/binary64.h"
+
 namespace swirl {
 
 struct DoubleDouble {

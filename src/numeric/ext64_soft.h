@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
-namespace swirl {
+#include "numeric/int128.h"
 
-// The 128-bit integers of GCC and Clang, on every 64-bit target.
-__extension__ typedef unsigned __int128 u128;
+namespace swirl {
 
 // A 64-bit-significand number in software. Only what the mapping needs:
 // +, *, / with the exponent range left open (the mapping's values stay far

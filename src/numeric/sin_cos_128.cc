@@ -35,8 +35,6 @@ namespace swirl {
 
 namespace {
 
-__extension__ typedef __int128 i128;
-
 using Fixed = u128;  // a value in [0, 4) times 2^126
 
 constexpr Fixed kOne = Fixed{1} << 126;

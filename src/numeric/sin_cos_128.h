@@ -22,7 +22,7 @@ class SinCos64 {
   bool cos(Ext& out) const;
 
  private:
-  __extension__ typedef __int128 Value;  // a value in units of 2^-126
+  using Value = i128;  // a value in units of 2^-126
 
   double a_ = 0.0;
   bool tiny_ = true;  // |a| < 2^-34: sin a rounds to a, cos a to 1

@@ -38,7 +38,6 @@ struct QuickSinCos {
 namespace quick_fixed {
 
 using Fixed = std::uint64_t;  // a value in [0, 4) times 2^62
-__extension__ typedef __int128 i128;
 
 inline constexpr Fixed kOne = Fixed{1} << 62;
 inline constexpr Fixed kHalfPi = kHalfPiFixed[0];  // floor(pi/2 2^62): the high half of floor(pi/2 2^126)

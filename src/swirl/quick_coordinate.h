@@ -77,7 +77,6 @@ inline bool surely_offscreen(double approx, double rad, double centre, int last)
 }
 
 inline QuickCoordinate quick_coordinate(std::int64_t approx, double rad, double centre, int last) {
-  __extension__ typedef __int128 i128;
   QuickCoordinate out;
   std::uint64_t bits = 0;
   std::memcpy(&bits, &rad, sizeof bits);

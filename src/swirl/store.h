@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/binary64.h"
 #include "numeric/ext64.h"
 #include "swirl/fault.h"
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/binary64.h"
 #include "swirl/table.h"
 
 namespace swirl {
