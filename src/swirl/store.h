@@ -55,7 +55,8 @@ inline Fault truncate16(long double v, std::int16_t& out) {
   // n is the whole number nearest to a (at most 2^63); n = hi + lo with
   // hi = n rounded to double (whole, at most 2^63) and lo = n - hi exact
   // (whole, at most 2^9 in size), each converted exactly without switching
-  // the unit's rounding mode, which stalls it.
+  // the unit's rounding mode, which stalls it. proofs/truncate16_wide.g
+  // proves |n - a| <= 1/2, hi, lo and n whole, lo exact and |lo| <= 512.
   if (!(std::fabs(v) < kRoundByAddition)) {
     const long double a = std::fabs(v);
     const long double n = (a + 0x1p63L) - 0x1p63L;
@@ -70,7 +71,8 @@ inline Fault truncate16(long double v, std::int16_t& out) {
   // it: n is the whole number nearest to v rounded to double (|d| <= 2^51,
   // so d + 1.5 2^52 lies below 2^53 and rounds to a whole number exactly),
   // and v - n, exact and below 1 in size, says which way the truncation lies
-  // from n.
+  // from n. proofs/truncate16.g proves r exact and |v - n| <= 0.625 (n = 0
+  // for |v| <= 1/2, where r = v).
   const double d = static_cast<double>(v);
   const double n = (d + 0x1.8p52) - 0x1.8p52;
   const long double r = v - n;

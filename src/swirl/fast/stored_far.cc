@@ -98,7 +98,9 @@ void far_entries(Batch& b, Table& table, std::vector<int>& undecided) {
     // tx lies within 36 eps |rad| + eps |tx| of rad cos ang, and the
     // mapping's column within 2^-62 (|rad| + |tx| + 161) of rad cos ang +
     // 160; the 4 eps |rad| + 40 eps 200 beyond those cover the 2^-62 terms
-    // (|tx| < 1.01 |rad|). The same for ty and the row.
+    // (|tx| < 1.01 |rad|). The same for ty and the row. As proved by
+    // proofs/far_entries.g, with every rounding of e's own evaluation: the
+    // mapping's column lies within 0.91 e of tx + 160.
     const double e = 40.0 * kEps * (std::fabs(rad) + 200.0) + kEps * (std::fabs(tx) + std::fabs(ty));
     const double n_x = nearest_whole(tx);
     const double n_y = nearest_whole(ty);
