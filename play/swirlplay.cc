@@ -8,7 +8,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "option_values.h"
+#include "options.h"
 #include "picture_file.h"
 #include "player.h"
 #include "render.h"
@@ -105,23 +104,19 @@ constexpr const char* kKeyLines[] = {
     "h F1        these keys on / off", "q Escape    quit",
 };
 
-enum { kFps = 256, kPaused, kResize, kDither, kCang, kCrad, kRepeat };
-const option kOptions[] = {
-    {"input", required_argument, nullptr, 'i'},   {"background", required_argument, nullptr, 'b'},
-    {"scale", required_argument, nullptr, 's'},   {"fps", required_argument, nullptr, kFps},
-    {"paused", no_argument, nullptr, kPaused},    {"animate", no_argument, nullptr, 'a'},
+enum { kFps = view::kOwnOption, kPaused, kRepeat };
+const std::vector<option> kOptions = view::with_shared_options({
+    {"fps", required_argument, nullptr, kFps},
+    {"paused", no_argument, nullptr, kPaused},
+    {"animate", no_argument, nullptr, 'a'},
     {"repeat", no_argument, nullptr, kRepeat},
-    {"table", required_argument, nullptr, 't'},   {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},       {"resize", required_argument, nullptr, kResize},
-    {"dither", required_argument, nullptr, kDither}, {"cang", required_argument, nullptr, kCang},
-    {"crad", required_argument, nullptr, kCrad},  {nullptr, 0, nullptr, 0},
-};
+    {"table", required_argument, nullptr, 't'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+});
 constexpr const char* kShortOptions = ":i:b:s:t:ahV";
 
-int usage_error(const std::string& message) {
-  std::fprintf(stderr, "swirlplay: %s\n%s", message.c_str(), kUsage);
-  return 2;
-}
+int usage_error(const std::string& message) { return view::usage_error("swirlplay", kUsage, message); }
 
 // Whether text reads as a negative number, which getopt would take for
 // options: a minus, then a digit, a point, "inf" or "nan".
@@ -144,24 +139,13 @@ bool value_follows(const char* arg) {
   if (std::strchr(name, '=') != nullptr) return false;
   const std::size_t n = std::strlen(name);
   bool any = false, all = true;
-  for (const option* o = kOptions; o->name != nullptr; ++o) {
+  for (const option* o = kOptions.data(); o->name != nullptr; ++o) {
     if (std::strncmp(o->name, name, n) != 0) continue;
     if (std::strlen(o->name) == n) return o->has_arg == required_argument;
     any = true;
     all = all && o->has_arg == required_argument;
   }
   return any && all;
-}
-
-// The error for a count option's text: a whole number beyond the range is
-// out of range, anything else is no count at all.
-std::string count_error(const char* what, const char* text, long lo, long hi) {
-  char* end = nullptr;
-  errno = 0;
-  std::strtol(text, &end, 10);
-  const std::string range = "; want " + std::to_string(lo) + " to " + std::to_string(hi);
-  if (end != text && *end == '\0') return std::string(what) + " " + text + " is out of range" + range;
-  return std::string("bad ") + what + " '" + text + "'" + range;
 }
 
 // The title: what runs (the parameters, or the table file), the frame, the
@@ -247,16 +231,12 @@ long fitting_scale(long scale) {
 int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);  // a file-size limit shows up as a write error
 
-  std::string input;
+  view::SharedOptions shared;
+  shared.scale = 3;
   std::string table_path;
-  view::Rgb background{};
-  long scale = 3;
   long fps = 70;
   bool paused = false;
   std::optional<bool> animate;  // unsaid: animated, but for a table file
-  view::Conversion conversion;
-  Params params;
-  bool params_given = false;
 
   // A negative CANG would be read as options ("-400", "-inf"): it goes after
   // "--". An option's own value ("--scale -1") is that option's business.
@@ -268,40 +248,18 @@ int main(int argc, char** argv) {
     }
   }
   opterr = 0;  // messages of our own, with the usage line
-  for (int c; (c = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, kShortOptions, kOptions.data(), nullptr)) != -1;) {
+    std::string error;
+    if (view::read_shared_option(c, optarg, shared, error)) {
+      if (!error.empty()) return usage_error(error);
+      continue;
+    }
     switch (c) {
-      case 'i':
-        if (*optarg == '\0') return usage_error("empty input name");
-        input = optarg;
-        break;
-      case 'b':
-        if (!view::parse_colour(optarg, background))
-          return usage_error(std::string("bad colour '") + optarg + "'; want RRGGBB");
-        break;
-      case 's':
-        if ((scale = view::parse_count(optarg, 1, 16)) < 0) return usage_error(count_error("scale", optarg, 1, 16));
-        break;
       case kFps:
-        if ((fps = view::parse_count(optarg, 0, 1000)) < 0)
-          return usage_error(count_error("frame rate", optarg, 0, 1000));
+        if (const auto err = view::read_count("--fps", optarg, 0, 1000, fps)) return usage_error(*err);
         break;
       case kPaused:
         paused = true;
-        break;
-      case kResize:
-        if (!view::parse_resize(optarg, conversion.resize))
-          return usage_error(std::string("bad --resize '") + optarg + "'; want fit, fill or stretch");
-        break;
-      case kDither:
-        if (!view::parse_dither(optarg, conversion.dither))
-          return usage_error(std::string("bad --dither '") + optarg + "'; want none, ordered or fs");
-        break;
-      case kCang:
-      case kCrad:
-        params_given = true;
-        if (const auto err =
-                view::parse_param(c == kCang ? "cang" : "crad", optarg, c == kCang ? params.cang : params.crad))
-          return usage_error(*err);
         break;
       case 'a':
         animate = true;
@@ -317,12 +275,15 @@ int main(int argc, char** argv) {
         return print_to_stdout("swirlplay", std::string(kUsage) + "\n" + kHelp + kKeys + "\n" + kExitStatus);
       case 'V':
         return print_to_stdout("swirlplay", std::string("swirlplay ") + SWIRL_VERSION + "\n");
-      case ':':
-        return usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
       default:
-        return usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
+        return usage_error(view::getopt_mistake(c, argv));
     }
   }
+  const std::string& input = shared.input;
+  const view::Rgb background = shared.conversion.background;
+  const bool params_given = shared.params_given;
+  Params& params = shared.params;
+  long scale = shared.scale;
   const int numbers = argc - optind;
   if (numbers != 0 && numbers != 2) return usage_error("give both CANG and CRAD, or neither");
   if (numbers == 2 && !table_path.empty()) return usage_error("--table and CANG CRAD exclude each other");
@@ -330,8 +291,8 @@ int main(int argc, char** argv) {
   if (params_given && numbers == 2) return usage_error("--cang, --crad and CANG CRAD: give the parameters once");
   if (table_path == "-" && input == "-") return usage_error("--table - and --input - both name standard input");
   if (numbers == 2) {
-    swirl_read_param(argv[optind], &params.cang);
-    swirl_read_param(argv[optind + 1], &params.crad);
+    if (const auto err = view::read_param("CANG", argv[optind], params.cang)) return usage_error(*err);
+    if (const auto err = view::read_param("CRAD", argv[optind + 1], params.crad)) return usage_error(*err);
   }
 
   // Everything is read and checked before a window opens.
@@ -349,9 +310,8 @@ int main(int argc, char** argv) {
     source = view::test_card();
   } else {
     std::string error;
-    conversion.background = background;
     view::Converted converted;
-    auto pic = view::read_picture_file(input, conversion, converted, error);
+    auto pic = view::read_picture_file(input, shared.conversion, converted, error);
     if (!pic) {
       std::fprintf(stderr, "swirlplay: %s: %s\n", input == "-" ? "standard input" : input.c_str(), error.c_str());
       return 1;

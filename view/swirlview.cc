@@ -21,7 +21,7 @@
 #include "gif_palette.h"
 #endif
 #include "dos_picture.h"
-#include "option_values.h"
+#include "options.h"
 #include "picture_file.h"
 #include "png_file.h"
 #include "progress.h"
@@ -84,10 +84,7 @@ constexpr const char* kHelp =
     "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
     "2 for a usage error, 3 when the parameters fault.\n";
 
-int usage_error(const std::string& message) {
-  std::fprintf(stderr, "swirlview: %s\n%s", message.c_str(), kUsage);
-  return 2;
-}
+int usage_error(const std::string& message) { return view::usage_error("swirlview", kUsage, message); }
 
 bool ends_in(const std::string& name, const char* ext) {
   const std::size_t n = std::strlen(ext);
@@ -346,99 +343,54 @@ static int run_swirlview(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   route_signals_to_main_thread();
 
-  std::string input;
+  SharedOptions shared;
   std::string output = "swirl.png";
-  Rgb background{};
   long iterations = 1;
   long frames = 0;
-  long scale = 1;
   long delay = 3;
   long hold = 0;
   bool side_by_side = false;
   bool iterations_given = false;
   bool delay_given = false;
-  Conversion conversion;
-  Params params;
-  bool params_given = false;
 
   std::string dos_dir;
-  enum { kSideBySide = 256, kHold, kResize, kDither, kCang, kCrad, kDosPicture };
-  static const option kOptions[] = {
-      {"input", required_argument, nullptr, 'i'},
+  enum { kSideBySide = kOwnOption, kHold, kDosPicture };
+  static const std::vector<option> kOptions = with_shared_options({
       {"output", required_argument, nullptr, 'o'},
-      {"background", required_argument, nullptr, 'b'},
       {"iterations", required_argument, nullptr, 'k'},
       {"frames", required_argument, nullptr, 'f'},
-      {"scale", required_argument, nullptr, 's'},
       {"delay", required_argument, nullptr, 'd'},
       {"hold", required_argument, nullptr, kHold},
       {"side-by-side", no_argument, nullptr, kSideBySide},
-      {"resize", required_argument, nullptr, kResize},
-      {"dither", required_argument, nullptr, kDither},
-      {"cang", required_argument, nullptr, kCang},
-      {"crad", required_argument, nullptr, kCrad},
       {"dos-picture", required_argument, nullptr, kDosPicture},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
-      {nullptr, 0, nullptr, 0},
-  };
+  });
   opterr = 0;  // messages of our own, with the usage line
-  for (int c; (c = getopt_long(argc, argv, ":i:o:b:k:f:d:s:hV", kOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, ":i:o:b:k:f:d:s:hV", kOptions.data(), nullptr)) != -1;) {
+    std::string error;
+    if (read_shared_option(c, optarg, shared, error)) {
+      if (!error.empty()) return usage_error(error);
+      continue;
+    }
+    std::optional<std::string> err;
     switch (c) {
-      case 'i':
-        if (*optarg == '\0') return usage_error("empty input name");
-        input = optarg;
-        break;
       case 'o':
         if (*optarg == '\0') return usage_error("empty output name");
         output = optarg;
         break;
-      case 'b':
-        if (!parse_colour(optarg, background))
-          return usage_error(std::string("bad colour '") + optarg + "'; want RRGGBB");
-        break;
       case 'k':
         iterations_given = true;
-        if ((iterations = parse_count(optarg, 1, 100000)) < 0) {
-          return usage_error(std::string("bad iteration count '") + optarg + "'; want 1 to 100000");
-        }
+        err = read_count("--iterations", optarg, 1, 100000, iterations);
         break;
-      case 'f':
-        if ((frames = parse_count(optarg, 1, 9999)) < 0) {
-          return usage_error(std::string("bad frame count '") + optarg + "'; want 1 to 9999");
-        }
-        break;
-      case 's':
-        if ((scale = parse_count(optarg, 1, 16)) < 0)
-          return usage_error(std::string("bad scale '") + optarg + "'; want 1 to 16");
-        break;
+      case 'f': err = read_count("--frames", optarg, 1, 9999, frames); break;
       case 'd':
         delay_given = true;
-        if ((delay = parse_count(optarg, 1, 65535)) < 0) {
-          return usage_error(std::string("bad delay '") + optarg + "'; want 1 to 65535 hundredths of a second");
-        }
+        err = read_count("--delay", optarg, 1, 65535, delay, " hundredths of a second");
         break;
-      case kHold:
-        if ((hold = parse_count(optarg, 1, 65535)) < 0) {
-          return usage_error(std::string("bad hold '") + optarg + "'; want 1 to 65535 hundredths of a second");
-        }
-        break;
+      case kHold: err = read_count("--hold", optarg, 1, 65535, hold, " hundredths of a second"); break;
       case kSideBySide:
         side_by_side = true;
-        break;
-      case kResize:
-        if (!parse_resize(optarg, conversion.resize))
-          return usage_error(std::string("bad --resize '") + optarg + "'; want fit, fill or stretch");
-        break;
-      case kDither:
-        if (!parse_dither(optarg, conversion.dither))
-          return usage_error(std::string("bad --dither '") + optarg + "'; want none, ordered or fs");
-        break;
-      case kCang:
-      case kCrad:
-        params_given = true;
-        if (const auto err = parse_param(c == kCang ? "cang" : "crad", optarg, c == kCang ? params.cang : params.crad))
-          return usage_error(*err);
         break;
       case kDosPicture:
         if (*optarg == '\0') return usage_error("empty directory name");
@@ -448,12 +400,15 @@ static int run_swirlview(int argc, char** argv) {
         return print_to_stdout("swirlview", std::string(kUsage) + "\n" + kHelp);
       case 'V':
         return print_to_stdout("swirlview", std::string("swirlview ") + SWIRL_VERSION + "\n");
-      case ':':
-        return usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
       default:
-        return usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
+        return usage_error(getopt_mistake(c, argv));
     }
+    if (err) return usage_error(*err);
   }
+  const std::string& input = shared.input;
+  const Rgb background = shared.conversion.background;
+  const bool params_given = shared.params_given;
+  const long scale = shared.scale;
   if (argc - optind > 1) return usage_error("more than one table given");
   if (params_given && optind < argc) return usage_error("--cang and --crad compute the table; no TABLE with them");
   if (frames > 0 && iterations_given) return usage_error("--frames and --iterations exclude each other");
@@ -479,7 +434,7 @@ static int run_swirlview(int argc, char** argv) {
   Table table;
   if (params_given) {
     // As swirlgen ends on a fault, with its message and status.
-    if (const Fault fault = make_table(params, table); fault != SWIRL_FAULT_NONE) {
+    if (const Fault fault = make_table(shared.params, table); fault != SWIRL_FAULT_NONE) {
       std::fprintf(stderr, "swirlview: Floating point error: %s.\n", swirl_fault_name(fault));
       return 3;
     }
@@ -517,9 +472,8 @@ static int run_swirlview(int argc, char** argv) {
     source = test_card();
   } else {
     std::string error;
-    conversion.background = background;
     Converted converted;
-    auto pic = read_picture_file(input, conversion, converted, error);
+    auto pic = read_picture_file(input, shared.conversion, converted, error);
     if (!pic) {
       std::fprintf(stderr, "swirlview: %s: %s\n", shown_name(input, "standard input").c_str(), error.c_str());
       return 1;
