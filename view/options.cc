@@ -80,16 +80,25 @@ bool read_shared_option(int c, const char* arg, SharedOptions& o, std::string& e
       if (*arg == '\0') err = "empty input name";
       o.input = arg;
       break;
-    case 'b': err = read_colour(arg, o.conversion.background); break;
-    case 's': err = read_count("--scale", arg, 1, 16, o.scale); break;
-    case kResizeOption: err = read_resize(arg, o.conversion.resize); break;
-    case kDitherOption: err = read_dither(arg, o.conversion.dither); break;
+    case 'b':
+      err = read_colour(arg, o.conversion.background);
+      break;
+    case 's':
+      err = read_count("--scale", arg, 1, 16, o.scale);
+      break;
+    case kResizeOption:
+      err = read_resize(arg, o.conversion.resize);
+      break;
+    case kDitherOption:
+      err = read_dither(arg, o.conversion.dither);
+      break;
     case kCangOption:
     case kCradOption:
       o.params_given = true;
       err = c == kCangOption ? read_param("--cang", arg, o.params.cang) : read_param("--crad", arg, o.params.crad);
       break;
-    default: return false;
+    default:
+      return false;
   }
   if (err) error = *err;
   return true;

@@ -29,6 +29,17 @@ struct SharedOptions {
   long scale = 1;
 };
 
+// The help's lines on -b, --resize and --dither, the same in both programs.
+constexpr const char* kPictureHelp =
+    "  -b, --background RRGGBB  colour for sources off the picture, and for the\n"
+    "                           border of a fitted picture (default 000000;\n"
+    "                           #RRGGBB also)\n"
+    "      --resize HOW         fit: the whole picture, bordered (the default);\n"
+    "                           fill: the screen filled, the overflow cut off;\n"
+    "                           stretch: to 320 x 200 whatever its shape\n"
+    "      --dither HOW         for a picture of more than 256 colours: none,\n"
+    "                           ordered, or fs, error diffusion (the default)\n";
+
 // The long options own and then the shared ones (-i, -b, -s and the
 // above), ended as getopt_long wants.
 std::vector<option> with_shared_options(std::initializer_list<option> own);
