@@ -50,4 +50,17 @@ void route_signals_to_main_thread() {
   }
 }
 
+bool signal_waiting(const sigset_t& set, const sigset_t& old) {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sigismember(&set, sig) != 1 || sigismember(&pending, sig) != 1 || sigismember(&old, sig) != 0) continue;
+    struct sigaction action;
+    if (sigaction(sig, nullptr, &action) != 0 || (action.sa_flags & SA_SIGINFO) != 0 || action.sa_handler != SIG_IGN) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace swirl::view

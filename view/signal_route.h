@@ -4,6 +4,8 @@
 // temporary file still there.
 #pragma once
 
+#include <signal.h>
+
 namespace swirl::view {
 
 // For each terminating signal whose action is still the default (not one
@@ -14,5 +16,9 @@ namespace swirl::view {
 // of a thread (SIGSEGV from the kernel, abort) ends the run at once, as by
 // default. Call it from the main thread.
 void route_signals_to_main_thread();
+
+// Whether a signal of set that was not blocked before (old) is waiting and
+// not ignored: an ignored one is dropped when the mask comes back.
+bool signal_waiting(const sigset_t& set, const sigset_t& old);
 
 }  // namespace swirl::view
