@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace swirl::testing {
@@ -47,11 +47,20 @@ XServer::XServer() {
       _exit(127);
     }
     close(fds[1]);
-    char buf[32] = {};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);  // the display number, once it accepts clients
+    // The display number and a newline, once it accepts clients. Xvfb
+    // writes them in two writes and ends if the second one finds the pipe
+    // closed: it is read up to the newline before the pipe is closed.
+    std::string line;
+    char buf[32];
+    while (line.find('\n') == std::string::npos && line.size() < 64) {
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      line.append(buf, static_cast<std::size_t>(n));
+    }
     close(fds[0]);
-    if (n > 0) {
-      display_ = std::string(":") + std::string(buf, static_cast<std::size_t>(n)).substr(0, std::strcspn(buf, "\n"));
+    if (line.find('\n') != std::string::npos) {
+      display_ = ":" + line.substr(0, line.find('\n'));
     } else if (pid_ > 0) {
       waitpid(pid_, nullptr, 0);
       pid_ = -1;
