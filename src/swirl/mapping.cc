@@ -79,7 +79,8 @@ auto decide(Mapping::Functions how, int& wide, Fn fn, double a, double b, const 
   if (how == Mapping::Functions::reference) return exact();
   if (fn == Fn::atan2) return step(rounded_direction(direction(a, b)));
   Ext v{};
-  if (fn == Fn::cos ? fixed->cos(v) : fixed->sin(v)) return step(v);
+  // fixed is null only for atan2, which returned above.
+  if (fixed != nullptr && (fn == Fn::cos ? fixed->cos(v) : fixed->sin(v))) return step(v);
   const Bracket br = fn == Fn::cos ? cos_bracket(a) : sin_bracket(a);
   const auto lo = step(br.lo);
   if (br.lo == br.hi) return lo;
