@@ -3,85 +3,34 @@
 // table applied to the source. Repeated, every frame the table is applied to
 // the screen and the result becomes the next screen. The keys, the buttons
 // and the two fields change what runs, and the table worker computes each
-// new table while the old one goes on running.
-import { Swirl, WIDTH, HEIGHT, ENTRIES, DEFAULT_CANG, DEFAULT_CRAD } from './swirl_module.js';
-
-const FPS = 70;             // swirlplay's frame rate
-const MAX_CATCH_UP = 4;     // frames applied at most per animation frame, after a stall
-// The animation, as swirlplay's: in frame k, cang swings by half its value
-// over 700 frames (10 s at 70 a second), crad by 8 pixels over 450 (6.4 s).
-const CANG_SWING = 0.5, CANG_PERIOD = 700;
-const CRAD_SWING = 8.0, CRAD_PERIOD = 450;
-
-const $ = (id) => document.getElementById(id);
-const el = {
-  canvas: $('screen'), stage: $('stage'), cang: $('cang'), crad: $('crad'), picture: $('picture'),
-  testCard: $('test-card'), download: $('download'), sha: $('table-sha256'), fault: $('fault'),
-  tableTime: $('table-time'), rate: $('frame-rate'), frame: $('frame'), mode: $('mode'), note: $('note'),
-  shown: $('shown'), pause: $('pause'), animate: $('animate'), restore: $('restore'),
-};
-
-// A parameter as text that reads back as the same number.
-function formatParam(v) {
-  if (Number.isNaN(v)) return 'nan';
-  if (v === Infinity) return 'inf';
-  if (v === -Infinity) return '-inf';
-  if (Object.is(v, -0)) return '-0';
-  return String(v);
-}
-const sameParams = (a, b) => Object.is(a.cang, b.cang) && Object.is(a.crad, b.crad);
-
-// The picture's colours to the nearest of a 6 x 6 x 6 cube (black is 0).
-function cubePalette() {
-  const palette = [];
-  for (let r = 0; r < 6; ++r) {
-    for (let g = 0; g < 6; ++g) for (let b = 0; b < 6; ++b) palette.push([51 * r, 51 * g, 51 * b]);
-  }
-  return palette;
-}
-function toCube(rgba) {
-  const pixels = new Uint8Array(ENTRIES);
-  const level = (v) => Math.round(v / 51);
-  for (let i = 0; i < ENTRIES; ++i) {
-    pixels[i] = 36 * level(rgba[4 * i]) + 6 * level(rgba[4 * i + 1]) + level(rgba[4 * i + 2]);
-  }
-  return pixels;
-}
+// new table while the old one goes on running. This module holds the two
+// modes and the tables they run; the modules it imports, the rest.
+import { Swirl } from './swirl_module.js';
+import { el } from './elements.js';
+import { Fields, formatParam } from './fields.js';
+import { Canvas } from './canvas.js';
+import { FrameClock, wave } from './animation.js';
+import { TableRequests } from './table_requests.js';
+import { testCard, readPicture, bindPictureInput } from './picture.js';
+import { bindKeys } from './keys.js';
 
 class Page {
   constructor(swirl) {
     this.swirl = swirl;
-    this.ctx = el.canvas.getContext('2d', { alpha: false });
-    this.image = this.ctx.createImageData(WIDTH, HEIGHT);
-    this.screen = new Uint8Array(ENTRIES);
-    this.next = new Uint8Array(ENTRIES);
+    this.canvas = new Canvas(swirl);
+    this.clock = new FrameClock(performance.now());
     this.frameCount = 0;
     this.paused = false;
     this.hasTable = false;
     this.fault = '';
     this.current = null;     // the shown table: {bytes, sha256}, once known
-    this.inFlight = null;    // the request the worker is computing
-    this.pending = null;     // the latest request made since
-    this.asked = 0;          // the id of the newest request
-    this.modeStart = 0;      // of the first request since the animation started or stopped
+    this.modeStart = 0;      // the id of the first request since the animation started or stopped
     // The animation: {k: the frame asked for, ready: its result once in,
     // owed: shown as soon as it is, shown: the parameters on the screen}.
     this.animation = null;
-    this.rateFrames = 0;
-    this.rateStart = performance.now();
-    this.runStart = this.rateStart;  // the frames are due from here
-    this.runFrames = 0;
-
-    this.worker = new Worker(new URL('./table_worker.js', import.meta.url), { type: 'module' });
-    this.worker.onmessage = (e) => this.tableDone(e.data);
-    this.worker.onerror = (e) => this.say(`table worker: ${e.message || 'failed to start'}`);
-
+    this.tables = new TableRequests((r) => this.tableDone(r), (text) => this.say(text));
     this.useTestCard();
-    const q = new URLSearchParams(location.search);
-    if (q.has('cang')) el.cang.value = q.get('cang');
-    if (q.has('crad')) el.crad.value = q.get('crad');
-    this.readFields();
-    this.updateAddress();
+    this.fields = new Fields(swirl);
     // Animated from the start: fed on itself, the screen wears away to the
     // background within two seconds.
     this.setAnimated(true);
@@ -91,36 +40,16 @@ class Page {
 
   // ---- the source picture
 
-  setSource(pixels, palette, background) {
-    this.source = pixels;
-    this.background = background;
-    const lut = new Uint32Array(256);  // index to RGBA in the canvas's byte order
-    const bytes = new Uint8Array(lut.buffer);
-    palette.forEach(([r, g, b], i) => bytes.set([r, g, b, 255], 4 * i));
-    this.lut = lut;
+  setSource(source) {
+    this.canvas.setSource(source);
     this.restore();
   }
 
-  // The test card, with black for sources off the picture added to its
-  // palette as swirlview adds it.
-  useTestCard() {
-    const card = this.swirl.testCard();
-    this.setSource(card.pixels, [...card.palette, [0, 0, 0]], card.palette.length);
-  }
+  useTestCard() { this.setSource(testCard(this.swirl)); }
 
   async usePicture(file) {
     try {
-      const bitmap = await createImageBitmap(file);
-      const c = document.createElement('canvas');
-      c.width = WIDTH;
-      c.height = HEIGHT;
-      const g = c.getContext('2d', { willReadFrequently: true });
-      g.fillStyle = '#000';  // transparent parts on black
-      g.fillRect(0, 0, WIDTH, HEIGHT);
-      g.imageSmoothingQuality = 'high';
-      g.drawImage(bitmap, 0, 0, WIDTH, HEIGHT);
-      bitmap.close();
-      this.setSource(toCube(g.getImageData(0, 0, WIDTH, HEIGHT).data), cubePalette(), 0);
+      this.setSource(await readPicture(file));
       this.say('');
     } catch (e) {
       this.say(`${file.name}: cannot be read as a picture`);
@@ -132,7 +61,7 @@ class Page {
   // The source on the screen at frame 0 (animated: the animation from its
   // start).
   restore() {
-    this.screen.set(this.source);
+    this.canvas.restore();
     this.frameCount = 0;
     if (this.animation) this.setAnimated(true);
     this.draw();
@@ -147,16 +76,13 @@ class Page {
       return;
     }
     if (!this.hasTable) return;
-    this.swirl.apply(this.screen, this.next, this.background);
-    [this.screen, this.next] = [this.next, this.screen];
+    this.canvas.applyToScreen();
     ++this.frameCount;
-    ++this.rateFrames;
+    this.clock.shown();
   }
 
   draw() {
-    const out = new Uint32Array(this.image.data.buffer);
-    for (let i = 0; i < ENTRIES; ++i) out[i] = this.lut[this.screen[i]];
-    this.ctx.putImageData(this.image, 0, 0);
+    this.canvas.draw();
     el.frame.textContent = `frame ${this.frameCount}`;
     el.mode.textContent = [this.paused && 'paused', this.animation && 'animating'].filter(Boolean).join(', ');
     const shown = this.animation?.shown;
@@ -165,98 +91,43 @@ class Page {
     el.animate.setAttribute('aria-pressed', String(Boolean(this.animation)));
   }
 
-  // The screen as large as fits, by a whole number of device pixels.
-  fit() {
-    const dpr = window.devicePixelRatio || 1;
-    const w = el.stage.clientWidth, h = window.innerHeight - 160;  // leaving room for the controls
-    const s = Math.max(1, Math.floor(Math.min((w * dpr) / WIDTH, (h * dpr) / HEIGHT)));
-    el.canvas.style.width = `${(WIDTH * s) / dpr}px`;
-    el.canvas.style.height = `${(HEIGHT * s) / dpr}px`;
-  }
-
   // The frames due by now; animated, at most one, as each waits for its
-  // own table. The rate is shown once a second of running has measured it.
+  // own table.
   tick(now) {
     if (!this.paused && (this.hasTable || this.animation)) {
-      const due = Math.floor(((now - this.runStart) * FPS) / 1000);
-      let n = Math.min(due - this.runFrames, this.animation ? 1 : MAX_CATCH_UP);
-      if (due - this.runFrames > n) this.runFrames = due - n;
-      for (; n > 0; --n, ++this.runFrames) this.step();
+      for (let n = this.clock.due(now, Boolean(this.animation)); n > 0; --n) this.step();
       this.draw();
     } else {
-      this.runStart = now;
-      this.runFrames = 0;
+      this.clock.idle(now);
     }
-    if (this.paused) {
-      this.restartRate(now);
-    } else if (now - this.rateStart >= 1000) {
-      el.rate.textContent = `${((this.rateFrames * 1000) / (now - this.rateStart)).toFixed(1)} fps`;
-      this.rateStart = now;
-      this.rateFrames = 0;
-    }
+    this.clock.measure(now, this.paused);
     requestAnimationFrame((t) => this.tick(t));
-  }
-
-  restartRate(now) {
-    el.rate.textContent = '';
-    this.rateStart = now;
-    this.rateFrames = 0;
   }
 
   setPaused(on) {
     this.paused = on;
-    this.restartRate(performance.now());
+    this.clock.restartRate(performance.now());
     this.draw();
   }
 
-  // ---- the parameters
+  // ---- the parameters and their tables
 
-  // The fields' text read as swirlgen reads its arguments.
-  readFields() {
-    const read = (text, dflt) => this.swirl.readParam(text) ?? dflt;
-    this.params = { cang: read(el.cang.value, DEFAULT_CANG), crad: read(el.crad.value, DEFAULT_CRAD) };
-  }
-
-  fieldsChanged() {
-    this.readFields();
-    this.paramsChanged();
-  }
-
-  // New parameters from a key: the fields and the address show them. The
-  // fields always hold the parameters the keys and the typing set; the
-  // animation swings about them and shows its own apart.
+  // New parameters from a key. The fields always hold the parameters the
+  // keys and the typing set; the animation swings about them and shows its
+  // own apart.
   setParams(p) {
-    this.params = p;
-    el.cang.value = formatParam(p.cang);
-    el.crad.value = formatParam(p.crad);
+    this.fields.set(p);
     this.paramsChanged();
   }
 
   // Repeated, the new parameters' table is asked for at once; animated, the
   // next frame takes them up.
   paramsChanged() {
-    this.updateAddress();
     if (this.animation) return;
     this.current = null;
     this.fault = '';
     this.showTable();
-    this.request(this.params);
-  }
-
-  updateAddress() {
-    const q = new URLSearchParams({ cang: el.cang.value, crad: el.crad.value });
-    history.replaceState(null, '', `${location.pathname}?${q}${location.hash}`);
-  }
-
-  request(p) {
-    const r = { id: ++this.asked, cang: p.cang, crad: p.crad };
-    if (this.inFlight) {
-      this.pending = r;  // only the latest waits
-      return;
-    }
-    this.inFlight = r;
-    document.body.dataset.state = 'computing';
-    this.worker.postMessage(r);
+    this.tables.ask(this.fields.params);
   }
 
   // A table is done. One from before the animation started or stopped
@@ -264,11 +135,10 @@ class Page {
   // again is still nearer than the one running, so it runs; its fault
   // counts only if current. Animated, the newest is the next frame's.
   tableDone(r) {
-    this.inFlight = null;
     if (r.error) {
       this.say(`table worker: ${r.error}`);
     } else if (r.id >= this.modeStart && this.animation) {
-      if (r.id === this.asked) {
+      if (r.id === this.tables.asked) {
         this.animation.ready = r;
         if (this.animation.owed) this.showNext();
       }
@@ -277,12 +147,8 @@ class Page {
         this.swirl.useTable(r.table);
         this.hasTable = true;
       }
-      if (r.id === this.asked) this.showFault(r);
+      if (r.id === this.tables.asked) this.showFault(r);
     }
-    const next = this.pending;
-    this.pending = null;
-    if (next) this.request(next);
-    if (!this.inFlight) document.body.dataset.state = 'ready';
     this.showTable();
   }
 
@@ -311,13 +177,7 @@ class Page {
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
   }
 
-  // The parameters of animation frame k: cang scaled and crad shifted on
-  // slow sine waves about the fields' values.
-  wave(k) {
-    const t = 2 * Math.PI * k;
-    return { cang: this.params.cang * (1 + CANG_SWING * Math.sin(t / CANG_PERIOD)),
-             crad: this.params.crad + CRAD_SWING * Math.sin(t / CRAD_PERIOD) };
-  }
+  // ---- the two modes
 
   // Animated from frame 0, its first frame shown as soon as its table is
   // ready, even paused; or repeated, on the fields' table, from the screen
@@ -327,8 +187,8 @@ class Page {
     if (on) this.frameCount = 0;
     this.current = null;
     this.fault = '';
-    this.request(on ? this.wave(0) : this.params);
-    this.modeStart = this.asked;
+    this.tables.ask(on ? wave(this.fields.params, 0) : this.fields.params);
+    this.modeStart = this.tables.asked;
     this.showTable();
     this.draw();
   }
@@ -343,63 +203,21 @@ class Page {
     if (!r.fault) {
       this.swirl.useTable(r.table);
       this.hasTable = true;
-      this.swirl.apply(this.source, this.screen, this.background);
+      this.canvas.applyToSource();
     }
     this.frameCount = a.k;
-    ++this.rateFrames;
-    this.request(this.wave(++a.k));  // computed while this frame is on the screen
+    this.clock.shown();
+    this.tables.ask(wave(this.fields.params, ++a.k));  // computed while this frame is on the screen
     this.showTable();
     this.draw();
   }
 
-  // swirlplay's keys.
-  key(e) {
-    if (e.target instanceof HTMLInputElement || e.ctrlKey || e.altKey || e.metaKey) return;
-    const p = this.params;
-    switch (e.key) {
-      case 'ArrowRight': this.setParams({ cang: p.cang / 1.25, crad: p.crad }); break;
-      case 'ArrowLeft': this.setParams({ cang: p.cang * 1.25, crad: p.crad }); break;
-      case 'n': this.setParams({ cang: -p.cang, crad: p.crad }); break;
-      case 'ArrowUp': this.setParams({ cang: p.cang, crad: p.crad + 0.25 }); break;
-      case 'ArrowDown': this.setParams({ cang: p.cang, crad: p.crad - 0.25 }); break;
-      case 'a': this.setAnimated(!this.animation); break;
-      case 'r': this.restore(); break;
-      case ' ': this.setPaused(!this.paused); break;
-      case '.': if (this.paused) { this.step(); this.draw(); } break;
-      case 's': this.downloadTable(); break;
-      default: return;
-    }
-    e.preventDefault();
-  }
-
   bind() {
-    addEventListener('keydown', (e) => this.key(e));
-    el.cang.addEventListener('input', () => this.fieldsChanged());
-    el.crad.addEventListener('input', () => this.fieldsChanged());
-    // Enter or Escape in a field hands the keys back to the effect.
-    for (const f of [el.cang, el.crad]) {
-      f.addEventListener('keydown', (e) => {
-        if (e.key !== 'Enter' && e.key !== 'Escape') return;
-        e.preventDefault();
-        el.canvas.focus();
-      });
-    }
-    el.picture.addEventListener('change', () => { if (el.picture.files[0]) this.usePicture(el.picture.files[0]); });
-    el.testCard.addEventListener('click', () => { this.useTestCard(); el.canvas.focus(); });
-    el.download.addEventListener('click', () => { this.downloadTable(); el.canvas.focus(); });
-    // The keys without a keyboard.
-    el.pause.addEventListener('click', () => { this.setPaused(!this.paused); el.canvas.focus(); });
-    el.animate.addEventListener('click', () => { this.setAnimated(!this.animation); el.canvas.focus(); });
-    el.restore.addEventListener('click', () => { this.restore(); el.canvas.focus(); });
-    el.stage.addEventListener('dragover', (e) => { e.preventDefault(); el.stage.classList.add('drop'); });
-    el.stage.addEventListener('dragleave', () => el.stage.classList.remove('drop'));
-    el.stage.addEventListener('drop', (e) => {
-      e.preventDefault();
-      el.stage.classList.remove('drop');
-      if (e.dataTransfer.files[0]) this.usePicture(e.dataTransfer.files[0]);
-    });
-    addEventListener('resize', () => this.fit());
-    this.fit();
+    bindKeys(this);
+    this.fields.bind(() => this.paramsChanged());
+    bindPictureInput((file) => this.usePicture(file));
+    addEventListener('resize', () => this.canvas.fit());
+    this.canvas.fit();
     el.canvas.focus();
     requestAnimationFrame((t) => this.tick(t));
   }
