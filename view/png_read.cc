@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "png_chunks.h"
 #include "png_file.h"
 #include "png_message.h"
 #include "table.h"
@@ -19,11 +20,6 @@
 namespace swirl::view {
 
 namespace {
-
-// Every chunk that could carry something is limited to this much: far more
-// than any 320 x 200 picture's chunks need (an ICC profile is the largest),
-// and it keeps a hostile length from being allocated.
-constexpr png_alloc_size_t kChunkLimit = 4u << 20;
 
 // Chunks the viewer has no use for are skipped unread, so that none of them
 // can take memory or time beyond its length.
@@ -59,9 +55,8 @@ struct ReadState {
   Picture* pic = nullptr;
   bool wrong_size = false;
   bool out_of_memory = false;
-  int last_pass = 0;      // the pass, 0 to 6, whose last row completes the picture
-  bool done = false;      // that row has come
-  char broken[128] = "";  // why the image data can no longer complete, once it cannot
+  int last_pass = 0;  // the pass, 0 to 6, whose last row completes the picture
+  RowProgress rows;   // its last row come, or the rows broken
 };
 
 // A warning while reading: about the image data (its zlib stream ended
@@ -69,8 +64,8 @@ struct ReadState {
 // longer come, and reading stops there; any other is benign.
 void on_read_warning(png_structp png, png_const_charp message) {
   auto* s = static_cast<ReadState*>(png_get_progressive_ptr(png));
-  if (s != nullptr && s->broken[0] == '\0' && std::strstr(message, "IDAT") != nullptr) {
-    std::snprintf(s->broken, sizeof s->broken, "%s", message);
+  if (s != nullptr && s->rows.broken[0] == '\0' && std::strstr(message, "IDAT") != nullptr) {
+    std::snprintf(s->rows.broken, sizeof s->rows.broken, "%s", message);
   }
 }
 
@@ -148,51 +143,17 @@ void on_row(png_structp png, png_bytep row, png_uint_32 y, int pass) {
   auto* s = static_cast<ReadState*>(png_get_progressive_ptr(png));
   if (y >= static_cast<png_uint_32>(s->height)) return;
   png_progressive_combine_row(png, s->pic->at(0, static_cast<int>(y)), row);
-  if (pass == s->last_pass && y + 1 == static_cast<png_uint_32>(s->height)) s->done = true;
+  if (pass == s->last_pass && y + 1 == static_cast<png_uint_32>(s->height)) s->rows.done = true;
 }
 
-bool is_type(const unsigned char* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
-
-// The chunks the picture is read from: the critical ones, and the colour
-// information that a moved picture keeps (one iCCP: a profile is inflated
-// to be checked, and a second would only cost that again).
-bool is_needed(const unsigned char* type, bool iccp_seen) {
-  for (const char* name : {"IHDR", "PLTE", "IDAT", "IEND", "tRNS", "gAMA", "cHRM", "sRGB", "sBIT"}) {
-    if (is_type(type, name)) return true;
-  }
-  return is_type(type, "iCCP") && !iccp_seen;
-}
-
-bool is_chunk_type(const unsigned char* type) {
-  for (int i = 0; i < 4; ++i) {
-    const unsigned char c = static_cast<unsigned char>(type[i] & ~0x20);
-    if (c < 'A' || c > 'Z') return false;
-  }
-  return true;
-}
-
-// Reads exactly n bytes, or fails on libpng's error path with the reason.
-void read_exact(png_structp png, std::FILE* file, unsigned char* to, std::size_t n) {
-  if (std::fread(to, 1, n, file) != n) {
-    png_error(png, std::ferror(file) != 0 ? std::strerror(errno) : "the file ends before the picture does");
-  }
-}
-
-// Reads from file, whose signature has been read already into buffer, with
-// libpng's progressive reader, fed a little at a time until the last row
-// has come. What follows (the rest of the compressed data, in that chunk or
-// later ones, and every later chunk) is neither read, beyond the piece that
-// held the last row, nor inflated: a stream that goes on inflating to
-// gigabytes after the rows costs nothing. (libpng's sequential reader
-// inflates the whole stream to its end once the last row is read.)
-//
-// The chunks are walked here, and libpng is handed only those the picture
-// is read from: it keeps every chunk it is handed whole in a buffer that it
-// grows piece by piece, in time quadratic in the chunk's length. Any other
-// chunk is read past in pieces and dropped, in time linear in its length,
-// with no memory; and once the image data can no longer complete (its
-// stream ended, or IEND came, before the last row), reading stops.
-bool read_into(std::FILE* file, ReadState* s, unsigned char (*buffer)[4096], PngMessage* msg) {
+// Reads from file, whose signature has been read already, with libpng's
+// progressive reader, fed chunk by chunk until the last row has come. What
+// follows (the rest of the compressed data, in that chunk or later ones,
+// and every later chunk) is neither read, beyond the piece that held the
+// last row, nor inflated: a stream that goes on inflating to gigabytes
+// after the rows costs nothing. (libpng's sequential reader inflates the
+// whole stream to its end once the last row is read.)
+bool read_into(std::FILE* file, ReadState* s, unsigned char (&signature)[8], PngMessage* msg) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, msg, on_error, on_read_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -208,35 +169,8 @@ bool read_into(std::FILE* file, ReadState* s, unsigned char (*buffer)[4096], Png
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, static_cast<int>(sizeof kSkipped / 5));
   png_set_progressive_read_fn(png, s, on_info, on_row, nullptr);
-  png_process_data(png, info, *buffer, 8);
-  bool iccp_seen = false;
-  while (!s->done) {
-    unsigned char head[8];  // the chunk's length and type
-    read_exact(png, file, head, sizeof head);
-    const png_uint_32 length = png_get_uint_32(head);
-    const unsigned char* type = head + 4;
-    if (length > PNG_UINT_31_MAX) png_error(png, "a chunk's length is out of range");
-    if (!is_chunk_type(type)) png_error(png, "invalid chunk type");
-    const bool critical = (type[0] & 0x20) == 0;
-    const bool idat = is_type(type, "IDAT");
-    bool handed = is_needed(type, iccp_seen);
-    if (critical && !handed) png_error(png, "unknown critical chunk");
-    if (handed && !idat && length > kChunkLimit) {
-      if (critical) png_error(png, "chunk data is too large");
-      handed = false;  // colour information beyond any real picture's: dropped
-    }
-    iccp_seen = iccp_seen || (handed && is_type(type, "iCCP"));
-    if (handed) png_process_data(png, info, head, sizeof head);
-    // The data and the CRC, piece by piece.
-    for (png_uint_32 left = length + 4; left > 0 && !s->done;) {
-      const std::size_t n = left < sizeof *buffer ? left : sizeof *buffer;
-      read_exact(png, file, *buffer, n);
-      left -= static_cast<png_uint_32>(n);
-      if (handed) png_process_data(png, info, *buffer, n);
-      if (!s->done && s->broken[0] != '\0') png_error(png, s->broken);
-    }
-    if (!s->done && is_type(type, "IEND")) png_error(png, "the image data ends before the last row");
-  }
+  png_process_data(png, info, signature, sizeof signature);
+  feed_chunks(png, info, file, s->rows);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
@@ -262,8 +196,8 @@ std::string check_indices(const Picture& pic) {
 }  // namespace
 
 std::optional<Picture> read_png(std::FILE* file, int width, int height, std::string& error) {
-  unsigned char buffer[4096];
-  if (std::fread(buffer, 1, 8, file) != 8 || png_sig_cmp(buffer, 0, 8) != 0) {
+  unsigned char signature[8];
+  if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
     error = std::ferror(file) != 0 ? std::string("cannot read: ") + std::strerror(errno) : "not a PNG file";
     return std::nullopt;
   }
@@ -273,7 +207,7 @@ std::optional<Picture> read_png(std::FILE* file, int width, int height, std::str
   state.height = height;
   state.pic = &pic;
   PngMessage msg;
-  const bool ok = read_into(file, &state, &buffer, &msg);
+  const bool ok = read_into(file, &state, signature, &msg);
   if (state.wrong_size) {
     error = "the picture is " + std::to_string(pic.width) + " x " + std::to_string(pic.height) + ", not " +
             std::to_string(width) + " x " + std::to_string(height);
