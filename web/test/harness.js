@@ -1,13 +1,14 @@
 // What swirlweb's tests and benchmark share: the built page served over
 // 127.0.0.1, the system's chromium driven by puppeteer-core, the native
-// programs (swirlgen, swirlview) run for the values to compare with, and
-// PNG read and written with node's zlib.
+// programs (swirlgen, swirlview) run for the values and pictures to
+// compare with, and PNG read and written with node's zlib.
 //
 // SWIRL_WEB_DIR is the built page (default build-wasm/web), SWIRL_NATIVE_DIR
 // the native build (default build), CHROMIUM the browser (/usr/bin/chromium).
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve, sep } from 'node:path';
@@ -130,6 +131,29 @@ export function swirlgen(args, dir) {
   const path = join(dir, 'vorl.dat');
   const file = fault ? null : readFileSync(path);
   return { file, sha: file ? createHash('sha256').update(file).digest('hex') : '', fault };
+}
+
+// swirlview's picture, as RGB, after k iterations of swirlgen's default
+// table on the test card or on the PNG file input; run in dir.
+export function swirlviewRgb(k, dir, input) {
+  const table = join(dir, 'default.dat');
+  if (!existsSync(table)) writeFileSync(table, swirlgen([], dir).file);
+  const out = join(dir, `view-${k}.png`);
+  execFileSync(nativeProgram('swirlview'), ['--iterations', String(k), '--output', out,
+    ...(input ? ['--input', input] : []), table]);
+  const png = decodePng(readFileSync(out));
+  assert.deepEqual([png.width, png.height], [320, 200]);
+  return png.rgb;
+}
+
+// swirlview's picture of one application of swirlgen's table for cang crad
+// to the test card, as RGB; run in dir.
+export function oneApplicationRgb(cang, crad, dir) {
+  const table = join(dir, 'frame.dat');
+  writeFileSync(table, swirlgen([cang, crad], dir).file);
+  const out = join(dir, 'frame.png');
+  execFileSync(nativeProgram('swirlview'), ['--output', out, table]);
+  return decodePng(readFileSync(out)).rgb;
 }
 
 // ---- PNG
