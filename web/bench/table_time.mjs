@@ -124,12 +124,14 @@ try {
   const paired = (x) => (x ? x.ratio.toFixed(2) : '-');
   console.log('pair'.padEnd(18) + 'native'.padEnd(18) + 'node'.padEnd(18) + 'chromium'.padEnd(18) +
               'node/native'.padEnd(13) + 'chromium/native' +
-              (beforeDir ? '  node now/before  chromium now/before' : ''));
+              (beforeDir ? '  node before'.padEnd(19) + 'chromium before'.padEnd(19) + 'node now/before  chromium now/before'
+                : ''));
   pairs.forEach(([c, r], i) => {
     const n = native[i], w = node[i], b = chromium.out?.[i];
     console.log(`${c} ${r}${w.fault ? ' (fault)' : ''}`.padEnd(18) + f(n).padEnd(18) + f(w.times[0]).padEnd(18) +
                 f(b?.times[0]).padEnd(18) + ratio(w.times[0], n).padEnd(13) + ratio(b?.times[0], n).padEnd(17) +
-                (beforeDir ? paired(w).padEnd(17) + paired(b) : ''));
+                (beforeDir ? `  ${f(w.times[1]).padEnd(17)}${f(b?.times[1]).padEnd(19)}${paired(w).padEnd(17)}${paired(b)}`
+                  : ''));
   });
 } finally {
   tmp.remove();
