@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,14 +90,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::FILE* out = stdout;
-    std::fflush(out);
-    std::fprintf(out, "\n%-16s %12s %12s %8s %14s\n", "class", "exact (us)", "naive (us)", "ratio", "exact entries");
+    std::ostream& out = GetOutputStream();
+    char line[128];
+    std::snprintf(line, sizeof line, "\n%-16s %12s %12s %8s %14s\n", "class", "exact (us)", "naive (us)", "ratio",
+                  "exact entries");
+    out << line;
     for (const Class& c : kClasses) {
       const auto m = medians_.find(c.name);
       if (m == medians_.end() || m->second.exact_us < 0 || m->second.naive_us < 0) continue;
-      std::fprintf(out, "%-16s %12.1f %12.1f %8.2f %14.0f\n", c.name, m->second.exact_us, m->second.naive_us,
-                   m->second.exact_us / m->second.naive_us, m->second.exact_entries);
+      std::snprintf(line, sizeof line, "%-16s %12.1f %12.1f %8.2f %14.0f\n", c.name, m->second.exact_us,
+                    m->second.naive_us, m->second.exact_us / m->second.naive_us, m->second.exact_entries);
+      out << line;
     }
   }
 
