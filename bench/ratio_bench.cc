@@ -1,13 +1,15 @@
 // The exact table against the obvious double loop (naive_table.h), in one
 // process, for the default and each class of parameters that costs the
-// exact table most: swirl_table's time and the loop's, each the median of
-// many repetitions, and at the end their ratio exact / naive a class a row,
-// with the count of entries that the exact mapping computed.
+// exact table most: swirl_table's time and the loop's, taking turns, each
+// the median of many repetitions, and at the end a class a row with the
+// median of the repetitions' ratios exact / naive and the count of entries
+// that the exact mapping computed.
 //
 //   build/ratio_bench [Google Benchmark's options]
 //   (defaults: --benchmark_repetitions=31 --benchmark_min_time=0.05)
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -46,11 +48,27 @@ const Class kClasses[] = {
     {"1e30 -9.2e18", 1e30, -9.2e18},
 };
 
-void BM_Exact(benchmark::State& state, Class c) {
-  std::vector<uint16_t> table(SWIRL_ENTRIES);
+// Each iteration computes the class's table both ways, one after the
+// other, so that the machine's load falls on both alike: the benchmark's
+// time is the two together, exact_us and naive_us each one's mean, and a
+// repetition's ratio is the exact table's total time over the loop's.
+void BM_Pair(benchmark::State& state, Class c) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<uint16_t> exact(SWIRL_ENTRIES);
+  std::vector<uint16_t> naive(SWIRL_ENTRIES);
+  double exact_s = 0.0;
+  double naive_s = 0.0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(swirl_table(c.cang, c.crad, table.data(), nullptr));
+    const Clock::time_point t0 = Clock::now();
+    benchmark::DoNotOptimize(swirl_table(c.cang, c.crad, exact.data(), nullptr));
     benchmark::ClobberMemory();
+    const Clock::time_point t1 = Clock::now();
+    naive_table(c.cang, c.crad, naive.data());
+    benchmark::ClobberMemory();
+    const Clock::time_point t2 = Clock::now();
+    exact_s += std::chrono::duration<double>(t1 - t0).count();
+    naive_s += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
   }
   // What swirl_table computed, once more, for its counts.
   swirl::Table t;
@@ -58,14 +76,10 @@ void BM_Exact(benchmark::State& state, Class c) {
   const swirl::TableOutcome out = swirl::make_table(swirl::Params{c.cang, c.crad}, t);
   state.counters["exact_entries"] = out.exact;
   state.counters["wide_values"] = out.wide;
-}
-
-void BM_Naive(benchmark::State& state, Class c) {
-  std::vector<uint16_t> table(SWIRL_ENTRIES);
-  for (auto _ : state) {
-    naive_table(c.cang, c.crad, table.data());
-    benchmark::ClobberMemory();
-  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["exact_us"] = exact_s * 1e6 / n;
+  state.counters["naive_us"] = naive_s * 1e6 / n;
+  state.counters["ratio"] = exact_s / naive_s;
 }
 
 // The console's report, and the medians kept for the ratios.
@@ -74,16 +88,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-      const std::string& name = r.run_name.function_name;  // "exact/CLASS" or "naive/CLASS"
-      const std::size_t slash = name.find('/');
-      Median& m = medians_[name.substr(slash + 1)];
-      if (name.compare(0, slash, "exact") == 0) {
-        m.exact_us = r.GetAdjustedRealTime();
-        const auto e = r.counters.find("exact_entries");
-        m.exact_entries = e == r.counters.end() ? -1.0 : e->second.value;
-      } else {
-        m.naive_us = r.GetAdjustedRealTime();
-      }
+      const auto counter = [&r](const char* name) {
+        const auto k = r.counters.find(name);
+        return k == r.counters.end() ? -1.0 : k->second.value;
+      };
+      medians_[r.run_name.function_name] = {counter("exact_us"), counter("naive_us"), counter("ratio"),
+                                            counter("exact_entries")};
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -97,18 +107,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     out << line;
     for (const Class& c : kClasses) {
       const auto m = medians_.find(c.name);
-      if (m == medians_.end() || m->second.exact_us < 0 || m->second.naive_us < 0) continue;
+      if (m == medians_.end()) continue;
       std::snprintf(line, sizeof line, "%-16s %12.1f %12.1f %8.2f %14.0f\n", c.name, m->second.exact_us,
-                    m->second.naive_us, m->second.exact_us / m->second.naive_us, m->second.exact_entries);
+                    m->second.naive_us, m->second.ratio, m->second.exact_entries);
       out << line;
     }
   }
 
  private:
   struct Median {
-    double exact_us = -1.0;
-    double naive_us = -1.0;
-    double exact_entries = -1.0;
+    double exact_us;
+    double naive_us;
+    double ratio;  // the median of the repetitions' ratios
+    double exact_entries;
   };
   std::map<std::string, Median> medians_;
 };
@@ -127,10 +138,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   int n = static_cast<int>(args.size());
   for (const Class& c : kClasses) {
-    benchmark::RegisterBenchmark((std::string("exact/") + c.name).c_str(), BM_Exact, c)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string("naive/") + c.name).c_str(), BM_Naive, c)
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(c.name, BM_Pair, c)->UseManualTime()->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&n, args.data());
   if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
