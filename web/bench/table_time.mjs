@@ -5,7 +5,8 @@
 // Each is the median of ROUNDS computations after WARMUP more (which let
 // the engine compile the module's hot code fully), in ms, with the
 // fastest; then the ratios of the medians node / native and chromium /
-// native. Given BEFORE, another build's web folder, its swirl.wasm is
+// native (native timed before the engines and after, the lower median
+// kept). Given BEFORE, another build's web folder, its swirl.wasm is
 // timed too, in turns with this one's, and the median of the paired ratios
 // now / before is printed for each engine.
 //
@@ -70,13 +71,18 @@ function find(dir, name) {
   return null;
 }
 
-function timeNative(dir) {
+// The native timer, built against the native tree's libraries.
+function nativeTimer(dir) {
   const libs = ['libswirl.a', 'libswirl_wide.a'].map((n) => find(nativeDir, n)).filter(Boolean);
   if (!libs.length) throw new Error(`${nativeDir}: no libswirl.a; build the native tree first`);
   const timer = join(dir, 'native_table_time');
   const repo = fileURLToPath(new URL('../..', import.meta.url));
   execFileSync('c++', ['-O2', '-std=c++17', '-I', join(repo, 'include'),
     fileURLToPath(new URL('native_table_time.cc', import.meta.url)), ...libs, '-o', timer]);
+  return timer;
+}
+
+function timeNative(timer) {
   return execFileSync(timer, [String(rounds), ...pairs.flat()], { encoding: 'utf8' }).trim().split('\n')
     .map((line) => {
       const [, , min, median] = line.split(' ');
@@ -109,11 +115,16 @@ async function timeChromium(wasmsBefore) {
 
 const tmp = scratch();
 try {
-  const native = timeNative(tmp.dir);
+  // Native runs in a process of its own, so it cannot take turns with the
+  // engines: it is timed before them and after, and the lower median of
+  // the two, the one less disturbed by the machine's load, is kept.
+  const timer = nativeTimer(tmp.dir);
+  const nativeFirst = timeNative(timer);
   const before = beforeDir ? [readFileSync(join(beforeDir, 'swirl.wasm'))] : [];
   const { Swirl } = await import(pathToFileURL(join(webDir, 'swirl_module.js')));
   const node = await timeModule(Swirl, [readFileSync(join(webDir, 'swirl.wasm')), ...before], pairs, rounds, warmup);
   const chromium = await timeChromium(before);
+  const native = timeNative(timer).map((n, i) => (n.median < nativeFirst[i].median ? n : nativeFirst[i]));
 
   console.log(`table computation, ms: median (fastest) of ${rounds} after ${warmup}; node ${process.version}, ` +
               (chromium.skip ? `chromium skipped: ${chromium.skip}`
