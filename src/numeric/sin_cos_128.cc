@@ -93,7 +93,7 @@ Reduced reduce(double abs_a) {
   const auto m = static_cast<std::uint64_t>(std::ldexp(fr, 53));
   const int e = ea - 53;
   std::uint64_t p[4];
-  quarter_turn_product(m, e, 253, p, 4);  // the carry: multiples of 4
+  quarter_turn_product<253, 4>(m, e, p);  // the carry: multiples of 4
   Reduced r;
   r.j = static_cast<int>(p[3] >> 61 & 3);                         // bits 253 and 254
   const std::uint64_t f3 = p[3] & ((std::uint64_t{1} << 61) - 1);  // f's bits 192 to 252

@@ -94,7 +94,7 @@ inline void quick_reduce(const double* a, QuickReduced* r, int n) {
   // |a| 2/pi = P 2^-189 + tail (mod 4), 0 <= tail < 2^-136; j is bits 189
   // and 190 of P, f the 189 below; |g| cut to U errs by under 1 U (and 2^-74 U for the tail),
   // d = g pi/2 by under 2.58 U (proofs/quick_reduce.g).
-  for (int i = 0; i < n; ++i) quarter_turn_product(m[i], e[i], 189, p[i], 3);  // the carry: multiples of 4
+  for (int i = 0; i < n; ++i) quarter_turn_product<189, 3>(m[i], e[i], p[i]);  // the carry: multiples of 4
   for (int i = 0; i < n; ++i) {
     r[i].j = static_cast<int>(p[i][2] >> 61 & 3);
     const std::uint64_t f2 = p[i][2] & ((std::uint64_t{1} << 61) - 1);  // f's bits 128 to 188

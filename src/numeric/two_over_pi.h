@@ -24,7 +24,7 @@ inline constexpr std::uint64_t kTwoOverPi[kTwoOverPiLimbs] = {
 
 // The bits i to i + 63 of 2/pi after the point, as an integer with bit
 // i + 63 last; bits before the point (i < 1) are zero.
-inline std::uint64_t two_over_pi_bits(int i) {
+constexpr std::uint64_t two_over_pi_bits(int i) {
   if (i < 1) return i <= -63 ? 0 : two_over_pi_bits(1) >> (1 - i);
   const int w = (i - 1) / 64;
   const int b = (i - 1) % 64;
@@ -35,7 +35,7 @@ inline std::uint64_t two_over_pi_bits(int i) {
 
 // The bits i_lo to i_hi of 2/pi as a whole number, bit i_hi last, in n
 // limbs (least significant first); i_hi - i_lo < 64 n.
-inline void two_over_pi_window(int i_lo, int i_hi, std::uint64_t* t, int n) {
+constexpr void two_over_pi_window(int i_lo, int i_hi, std::uint64_t* t, int n) {
   for (int k = 0; k < n; ++k) {
     const int start = i_hi - 63 - 64 * k;
     std::uint64_t chunk = two_over_pi_bits(start);
@@ -49,6 +49,17 @@ inline void two_over_pi_window(int i_lo, int i_hi, std::uint64_t* t, int n) {
   }
 }
 
+// m T for the window T in the n limbs p, in place; the carry returned.
+inline std::uint64_t times_window(std::uint64_t m, std::uint64_t* p, int n) {
+  std::uint64_t carry = 0;
+  for (int k = 0; k < n; ++k) {
+    const u128 v = static_cast<u128>(p[k]) * m + carry;
+    p[k] = static_cast<std::uint64_t>(v);
+    carry = static_cast<std::uint64_t>(v >> 64);
+  }
+  return carry;
+}
+
 // The reduction of |a| = m 2^e (m whole, below 2^53) to quarter turns with
 // b bits after the point (Payne and Hanek's method): P = m T for T the bits
 // max(e - 1, 1) to e + b of 2/pi, in the n limbs p (least significant
@@ -60,13 +71,40 @@ inline void two_over_pi_window(int i_lo, int i_hi, std::uint64_t* t, int n) {
 // (e + b <= 64 kTwoOverPiLimbs).
 inline std::uint64_t quarter_turn_product(std::uint64_t m, int e, int b, std::uint64_t* p, int n) {
   two_over_pi_window(e - 1 > 1 ? e - 1 : 1, e + b, p, n);
-  std::uint64_t carry = 0;
-  for (int k = 0; k < n; ++k) {
-    const u128 v = static_cast<u128>(p[k]) * m + carry;
-    p[k] = static_cast<std::uint64_t>(v);
-    carry = static_cast<std::uint64_t>(v >> 64);
-  }
-  return carry;
+  return times_window(m, p, n);
+}
+
+// The windows of quarter_turn_product for B bits in N limbs, made by
+// two_over_pi_window at compile time for every exponent of the angles that
+// the fast tiers reduce most: |a| from 2^-34 to below 2^117 (e from -86 to
+// 63). They are the very limbs two_over_pi_window gives at run time, where
+// its shifts and tests cost about a fifth of the huge offsets' reduction.
+template <int B, int N>
+struct TwoOverPiWindows {
+  static constexpr int kMinE = -86;
+  static constexpr int kMaxE = 63;
+  std::uint64_t limbs[kMaxE - kMinE + 1][N];
+};
+
+template <int B, int N>
+constexpr TwoOverPiWindows<B, N> make_two_over_pi_windows() {
+  TwoOverPiWindows<B, N> w{};
+  for (int e = w.kMinE; e <= w.kMaxE; ++e) two_over_pi_window(e - 1 > 1 ? e - 1 : 1, e + B, w.limbs[e - w.kMinE], N);
+  return w;
+}
+
+template <int B, int N>
+inline constexpr TwoOverPiWindows<B, N> kTwoOverPiWindows = make_two_over_pi_windows<B, N>();
+
+// quarter_turn_product(m, e, B, p, N), its window looked up where the
+// exponent has one.
+template <int B, int N>
+inline std::uint64_t quarter_turn_product(std::uint64_t m, int e, std::uint64_t* p) {
+  using Windows = TwoOverPiWindows<B, N>;
+  if (e < Windows::kMinE || e > Windows::kMaxE) return quarter_turn_product(m, e, B, p, N);
+  const std::uint64_t* window = kTwoOverPiWindows<B, N>.limbs[e - Windows::kMinE];
+  for (int k = 0; k < N; ++k) p[k] = window[k];
+  return times_window(m, p, N);
 }
 
 }  // namespace swirl

@@ -38,7 +38,7 @@ void quarter_turns(double abs_x, int& j, double& r) {
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
   const int e = biased - 1075;
   std::uint64_t p[3];
-  quarter_turn_product(m, e, 127, p, 3);  // the carry: multiples of 4
+  quarter_turn_product<127, 3>(m, e, p);  // the carry: multiples of 4
   const std::uint64_t mid = p[1];  // bits 64 to 127
   const std::uint64_t top = p[2];  // bits 128 up
   // The fraction's leading 64 bits (bits 63 to 126), as a signed fraction
