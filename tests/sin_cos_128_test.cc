@@ -136,7 +136,10 @@ TEST(SinCos128, KnownValuesAreCorrectlyRounded) {
       // huge angles of strong twists with huge offsets.
       std::ldexp(6381956970095103.0, 797), -6.1e18 / 0.37, 6.1e18 / 3e-17, 5e18 / 1e10, 9.2e18, 1e17 / 400,
       // Where a double-rounded sum of a direction and a quotient may land.
-      4.7908143109470272e+17 / 1e17, 7.0, 355.0, 103993.0, 104348.0, 245850922.0, 411557987.0};
+      4.7908143109470272e+17 / 1e17, 7.0, 355.0, 103993.0, 104348.0, 245850922.0, 411557987.0,
+      // Either side of the largest angles whose window of 2/pi is looked up
+      // (two_over_pi.h) rather than cut at run time.
+      0x1.fffffffffffffp115, -0x1.fffffffffffffp115, 0x1p116, 0x1.0000000000001p116};
   // Next to the multiples of pi/2 up to 2^20 of them, and to the steps of
   // the table and the borders between them (k pi/256 and (k + 1/2) pi/256).
   for (int n = -64; n <= 64; ++n) {
