@@ -19,9 +19,11 @@ inline void naive_table(double cang, double crad, std::uint16_t* out, void (*pro
         const double ox = x - 160.0, oy = y - 100.0;
         const double rad = std::sqrt(ox * ox + oy * oy) + crad;
         if (ox != 0 || oy != 0) ang = std::atan2(oy, ox) + rad / cang;
-        const int nx = static_cast<int>(std::cos(ang) * rad + 160.0);
-        const int ny = static_cast<int>(std::sin(ang) * rad + 100.0);
-        *entry++ = nx < 0 || nx > 319 || ny < 0 || ny > 199 ? 64000 : static_cast<std::uint16_t>(nx + 320 * ny);
+        // Tested in double before the conversion, which would be undefined
+        // for the huge (or NaN) coordinates of a huge crad.
+        const double fx = std::cos(ang) * rad + 160.0, fy = std::sin(ang) * rad + 100.0;
+        const bool on = fx > -1.0 && fx < 320.0 && fy > -1.0 && fy < 200.0;
+        *entry++ = on ? static_cast<std::uint16_t>(static_cast<int>(fx) + 320 * static_cast<int>(fy)) : 64000;
       }
     }
   }
