@@ -1,6 +1,7 @@
 #!/bin/sh
 # Proves every script in this folder, or the ones named: each Gappa script
-# (.g) must be proved by gappa, each Sollya script (.sollya) must print
+# (.g) must be proved by gappa, with every rewriting hint an identity (no
+# "not trivially equal" warning), each Sollya script (.sollya) must print
 # "proved" for every check and "failed" for none. Then, for each line that
 # says "claimed C", a copy with C on that line cut to 15/16 of itself must
 # fail: no claim is looser than what its script proves by a sixteenth.
@@ -16,7 +17,10 @@ trap 'rm -rf "$scratch"' EXIT INT TERM
 # Whether the script proves what it claims: 0 when it does.
 proves() {
   case "$1" in
-    *.g) gappa "$1" >"$scratch/out" 2>&1 ;;
+    *.g)
+      gappa "$1" >"$scratch/out" 2>&1 || return 1
+      # A rewriting hint whose two sides differ proves nothing.
+      ! grep -q 'not trivially equal' "$scratch/out" ;;
     *.sollya)
       sollya "$1" </dev/null >"$scratch/out" 2>&1 || return 1
       grep -q '^proved$' "$scratch/out" && ! grep -q '^failed$' "$scratch/out" ;;

@@ -6,9 +6,11 @@
 // bits of 2/pi that matter at a's exponent (Payne and Hanek's reduction),
 // leaving a quadrant j and a fraction f; r = f pi/2 lies in [0, pi/2), and
 // sin r, cos r are summed from their Taylor series. With F bits after the
-// point, the reduced value is within 3.6 2^-F of the true one (at
-// wide_sin_cos) and the series to a few hundred units of 2^-F; the rounding
-// allows 2^-(F - 20), 2^20 units, which covers both many times over. No double
+// point, U = 2^-F, the reduced value is within 3.45 U of the true one (at
+// wide_sin_cos) and each term of the series within 2.7 U of the term for
+// that r, at most 39 terms in all (at sin_cos_series), so sin and cos are
+// within 3.45 + 39 (2.7) + 1 < 110 U of their true values; the rounding
+// allows 2^-(F - 20), 2^20 units, which covers that many times over. No double
 // lies within 2^-62 of a multiple of pi/2 other than 0, so the results are
 // at least about 2^-62 in size, and at F = 320 that leaves over 230 correct
 // bits: rounding to 64 bits is decided unless the true value lies within
@@ -79,7 +81,13 @@ void reduce(double abs_a, int& j, Wide<N>& f) {
 }
 
 // sin r and cos r for r in [0, pi/2) by their Taylor series, until the
-// terms vanish in the last place.
+// terms vanish in the last place. proofs/correct_round_series.g proves each
+// term within 2.7 U of the term for r itself (the second of cos within
+// 1.5 U), every value positive and each cut off below U; and
+// proofs/correct_round_terms.sollya that the true term of degree 39 (40 for
+// cos) at F = 128, 77 (76) at F = 320, is below U, so that the term after
+// it is cut off to zero: at most 21 terms after the first at F = 128 and
+// 39 at F = 320, whose errors add, and a rest of the series below 1 U.
 template <int N>
 void sin_cos_series(const Wide<N>& r, Wide<N>& s, Wide<N>& c) {
   const Wide<N> r2 = r * r;
@@ -104,10 +112,12 @@ void wide_sin_cos(double a, Wide<N>& s, Wide<N>& c) {
   Wide<N> f;
   reduce(std::fabs(a), j, f);
   Wide<N> sr, cr;
-  // r = f pi/2 errs by under 3.58 units of 2^-F: f is cut off below its last
-  // place (under a unit, and 2^-75 for the bits of 2/pi left out), pi/2
-  // times that; the cut pi/2 (under a unit, f < 1); the product's cut (under
-  // a unit). Measured against MPFR: at most 3.43 units.
+  // r = f pi/2 lies below the true rest by at most 2.9 U at F = 128 and
+  // 3.45 U at F = 320, never above it (proofs/correct_round_reduce.g): f is
+  // cut off below its last place (under a unit, and 2^-75 for the bits of
+  // 2/pi left out), pi/2 times that; the cut pi/2 (0.32 and 0.87 of a
+  // unit, f < 1); the product's cut (under a unit). Measured against MPFR:
+  // at most 3.43 units.
   sin_cos_series(f * half_pi<N>(), sr, cr);
   // sin and cos of j pi/2 + r.
   const Wide<N> sin_abs = j == 0 ? sr : j == 1 ? cr : j == 2 ? -sr : -cr;
@@ -116,7 +126,7 @@ void wide_sin_cos(double a, Wide<N>& s, Wide<N>& c) {
 }
 
 // v rounded, allowing an error of 2^20 units of its last place: the reduced
-// angle's 3.6 and the series' few hundred, many times over.
+// angle's 3.45 and the series' under 110 in all, many times over.
 template <int N>
 bool rounded(const Wide<N>& v, Ext& out) {
   return v.round(Wide<N>::power_of_two(Wide<N>::kFraction - 20), out);

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/fixed_point.h"
 #include "numeric/sin_steps.h"
 #include "numeric/two_over_pi.h"
 
@@ -37,7 +38,7 @@ namespace {
 
 using Fixed = u128;  // a value in [0, 4) times 2^126
 
-constexpr Fixed kOne = Fixed{1} << 126;
+using fixed_point::mul;
 
 // The allowed error of the computed sin r and cos r, in units of 2^-126.
 constexpr Fixed kBound = 16;
@@ -46,28 +47,6 @@ constexpr Fixed kBound = 16;
 constexpr double kTiny = 0x1p-34;
 
 constexpr Fixed kHalfPi = Fixed{kHalfPiFixed[0]} << 64 | kHalfPiFixed[1];
-
-// floor(2^126 / n!), at most one unit low.
-constexpr Fixed inverse_factorial(int n) {
-  Fixed f = 1;
-  for (int i = 2; i <= n; ++i) f *= static_cast<Fixed>(i);
-  return kOne / f;
-}
-
-Fixed sin_step(int k) {
-  return Fixed{kSinSteps[2 * k]} << 64 | kSinSteps[2 * k + 1];
-}
-
-// floor(a b 2^-126): the product cut off below the last unit, an error in
-// [0, 1) U. a b must be below 2^254 (values whose product is below 4).
-Fixed mul(Fixed a, Fixed b) {
-  const auto a0 = static_cast<std::uint64_t>(a), a1 = static_cast<std::uint64_t>(a >> 64);
-  const auto b0 = static_cast<std::uint64_t>(b), b1 = static_cast<std::uint64_t>(b >> 64);
-  const u128 p00 = u128{a0} * b0, p01 = u128{a0} * b1, p10 = u128{a1} * b0, p11 = u128{a1} * b1;
-  const u128 mid = (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
-  const u128 high = p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64);  // the product's bits from 128 up
-  return high << 2 | static_cast<std::uint64_t>(mid) >> 62;
-}
 
 // The reduction. With |a| = m 2^e (m whole, below 2^53), 253 bits after
 // the point (quarter_turn_product, two_over_pi.h, in four limbs):
@@ -130,27 +109,7 @@ Reduced reduce(double abs_a) {
 //   w = 1 - sin d / d = z/3! - z^2/5! + ... - z^6/13! (the next term,
 //           z^7/15!, left out: below 2^-24 U once multiplied by d): e(w) <= 1 + z 2.01 + (1/6) 1.04 < 1.18 U.
 //   sin d = d - d w: e <= e(d) + 1 + d e(w) + w e(d) < 2.6 + 1 + 0.01 < 3.61 U.
-void series(Fixed d, Fixed& cos_d, Fixed& sin_d) {
-  static constexpr Fixed kF2 = inverse_factorial(2), kF3 = inverse_factorial(3), kF4 = inverse_factorial(4),
-                         kF5 = inverse_factorial(5), kF6 = inverse_factorial(6), kF7 = inverse_factorial(7),
-                         kF8 = inverse_factorial(8), kF9 = inverse_factorial(9), kF10 = inverse_factorial(10),
-                         kF11 = inverse_factorial(11), kF12 = inverse_factorial(12), kF13 = inverse_factorial(13);
-  const Fixed z = mul(d, d);
-  Fixed t = kF12;
-  t = kF10 - mul(z, t);
-  t = kF8 - mul(z, t);
-  t = kF6 - mul(z, t);
-  t = kF4 - mul(z, t);
-  t = kF2 - mul(z, t);
-  cos_d = kOne - mul(z, t);
-  Fixed u = kF13;
-  u = kF11 - mul(z, u);
-  u = kF9 - mul(z, u);
-  u = kF7 - mul(z, u);
-  u = kF5 - mul(z, u);
-  u = kF3 - mul(z, u);
-  sin_d = d - mul(d, mul(z, u));
-}
+void series(Fixed d, Fixed& cos_d, Fixed& sin_d) { fixed_point::series<Fixed, 12>(d, cos_d, sin_d); }
 
 // v (units of 2^-126) rounded to 64 significant bits, nearest even, as
 // significand and exponent of its last bit; v > 0.
@@ -205,8 +164,8 @@ SinCos64::SinCos64(double a) : a_(a), tiny_(std::fabs(a) < kTiny) {
   // and each sum below errs by at most 8.16 U (d's sign only chooses
   // between sum and difference); followed step by step, by at most 5.7 U
   // (proofs/sin_cos_128_series.g).
-  const Fixed s0 = sin_step(r.k);
-  const Fixed c0 = sin_step(128 - r.k);
+  const Fixed s0 = sin_step<Fixed>(r.k);
+  const Fixed c0 = sin_step<Fixed>(128 - r.k);
   const auto sc = static_cast<i128>(mul(s0, cos_d));
   const auto cs = static_cast<i128>(mul(c0, sin_d));
   const auto cc = static_cast<i128>(mul(c0, cos_d));

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "numeric/ext64.h"
+#include "numeric/fixed_point.h"
 #include "numeric/sin_steps.h"
 #include "numeric/two_over_pi.h"
 
@@ -39,21 +40,10 @@ namespace quick_fixed {
 
 using Fixed = std::uint64_t;  // a value in [0, 4) times 2^62
 
-inline constexpr Fixed kOne = Fixed{1} << 62;
+inline constexpr Fixed kOne = fixed_point::kOne<Fixed>;
 inline constexpr Fixed kHalfPi = kHalfPiFixed[0];  // floor(pi/2 2^62): the high half of floor(pi/2 2^126)
 
-// floor(2^62 / n!), at most one unit low.
-inline constexpr Fixed inverse_factorial(int n) {
-  Fixed f = 1;
-  for (int i = 2; i <= n; ++i) f *= static_cast<Fixed>(i);
-  return kOne / f;
-}
-
-// floor(a b 2^-62), an error in [0, 1) U; a b below 2^128.
-inline Fixed mul(Fixed a, Fixed b) { return static_cast<Fixed>(u128{a} * b >> 62); }
-
-// sin(k pi/256), floor(x 2^62).
-inline Fixed sin_step(int k) { return kSinSteps[2 * k]; }
+using fixed_point::mul;
 
 }  // namespace quick_fixed
 
@@ -121,19 +111,12 @@ inline void quick_finish(const double* a, const QuickReduced* r, QuickSinCos* ou
   // The series, as in sin_cos_128.cc through z^3 (cos) and d z^3 (sin):
   // the remainders are below 2^-12 U (proofs/quick_series.sollya), and
   // sin and cos of the angle come out within 5.7 U (proofs/quick_finish.g).
-  static constexpr Fixed kF2 = inverse_factorial(2), kF3 = inverse_factorial(3), kF4 = inverse_factorial(4),
-                         kF5 = inverse_factorial(5), kF6 = inverse_factorial(6), kF7 = inverse_factorial(7);
   Fixed cos_d[kQuickBatch], sin_d[kQuickBatch];
-  for (int i = 0; i < n; ++i) {
-    const Fixed d = r[i].dfix;
-    const Fixed z = mul(d, d);
-    cos_d[i] = kOne - mul(z, kF2 - mul(z, kF4 - mul(z, kF6)));
-    sin_d[i] = d - mul(d, mul(z, kF3 - mul(z, kF5 - mul(z, kF7))));
-  }
+  for (int i = 0; i < n; ++i) fixed_point::series<Fixed, 6>(r[i].dfix, cos_d[i], sin_d[i]);
   for (int i = 0; i < n; ++i) {
     const int j = r[i].j;
-    const Fixed s0 = sin_step(r[i].k);
-    const Fixed c0 = sin_step(128 - r[i].k);
+    const Fixed s0 = sin_step<Fixed>(r[i].k);
+    const Fixed c0 = sin_step<Fixed>(128 - r[i].k);
     const auto sc = static_cast<std::int64_t>(mul(s0, cos_d[i]));
     const auto cs = static_cast<std::int64_t>(mul(c0, sin_d[i]));
     const auto cc = static_cast<std::int64_t>(mul(c0, cos_d[i]));
@@ -175,8 +158,8 @@ inline double rough_cos(const QuickReduced& r) {
   const double z = delta * delta;
   const double c = 1.0 - z * (0.5 - z * (1.0 / 24.0 - z * (1.0 / 720.0)));
   const double s = delta - delta * (z * (1.0 / 6.0 - z * (1.0 / 120.0)));
-  const double s0 = static_cast<double>(sin_step(r.k)) * 0x1p-62;
-  const double c0 = static_cast<double>(sin_step(128 - r.k)) * 0x1p-62;
+  const double s0 = static_cast<double>(sin_step<Fixed>(r.k)) * 0x1p-62;
+  const double c0 = static_cast<double>(sin_step<Fixed>(128 - r.k)) * 0x1p-62;
   const double cos_r = c0 * c - s0 * s;
   const double sin_r = s0 * c + c0 * s;
   return r.j == 0 ? cos_r : r.j == 1 ? -sin_r : r.j == 2 ? -cos_r : sin_r;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "numeric/int128.h"
+
 namespace swirl {
 
 inline constexpr std::uint64_t kHalfPiFixed[2] = {0x6487ed5110b4611a, 0x62633145c06e0e68};
@@ -77,5 +79,17 @@ inline constexpr std::uint64_t kSinSteps[2 * 129] = {
     0x3ffb10c1099a1976, 0x5595d548d9a585cc, 0x3ffec42d3725b6ae, 0xed1e40fde867e3b8,
     0x4000000000000000, 0x0000000000000000,
 };
+
+// sin(k pi/256) as floor(x 2^62) in a 64-bit F (the high word of the
+// entry) or floor(x 2^126) in a 128-bit one.
+template <class F>
+inline F sin_step(int k) {
+  const std::uint64_t high = kSinSteps[2 * k];
+  if constexpr (sizeof(F) == 8) {
+    return high;
+  } else {
+    return F{high} << 64 | kSinSteps[2 * k + 1];
+  }
+}
 
 }  // namespace swirl

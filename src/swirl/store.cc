@@ -28,7 +28,10 @@ Fault store(const SoftExt& v, double& out) {
       break;
   }
   // Keep 53 bits, fewer where the result is subnormal (its last bit is
-  // 2^-1074 there); the leading bit is 2^(exponent + 63).
+  // 2^-1074 there); the leading bit is 2^(exponent + 63). kept is at most
+  // 2^53, so its conversion to double is exact, and so is the scaling by
+  // a power of two: proofs/store_soft.g proves both and r within half a
+  // unit of the value's last place.
   const int lead = v.exponent() + 63;
   const int drop = lead >= -1022 ? 11 : 11 + (-1022 - lead);
   std::uint64_t kept = 0;
@@ -39,7 +42,7 @@ Fault store(const SoftExt& v, double& out) {
     const u128 half = u128{1} << (drop - 1);
     if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
   }  // else below half the smallest subnormal: zero
-  const double r = std::ldexp(static_cast<double>(kept), v.exponent() + drop);  // exact
+  const double r = std::ldexp(static_cast<double>(kept), v.exponent() + drop);
   out = v.negative() ? -r : r;
   return std::isinf(r) ? Fault::overflow : Fault::none;
 }

@@ -20,45 +20,40 @@ namespace swirl {
 //   column = ox * a - oy * b + 160,   row = oy * a + ox * b + 100,
 // with no atan2 and one sine and cosine for the four pixels (+-ox, +-oy).
 //
-// Error bound. Let eps = 2^-53 and X* the column from the true values of r,
-// rad = r + crad, q and A. The premises: double sqrt is correctly rounded;
-// the exact mapping's sqrt, atan2, sin and cos are correctly rounded to 64
-// bits (2^-64 relative); the C library's double sin and cos, used here for
-// |q| > 1, are within 1 ulp (glibc's published bound), hence 2 eps absolute
-// for |result| <= 1; sin_cos_small below is within 32 eps; and one rounding
-// per operation elsewhere (extended: 2^-64 relative, below eps / 2048):
-//  - the exact mapping rounds rad (eps |rad| + 2^-63 r), ang (eps |ang|,
-//    |ang| <= pi + |q|), and hence q by the rad error over |cang|; the
-//    64-bit roundings of atan2, of the quotient and of the sum add under
-//    eps (pi + |q|) / 600 more, absorbed only by the margin of e below; its
-//    cos, product and sum add 2^-62 (|rad| + |X|). So
-//      |X_exact - X*| <= |rad| (1.01 eps (pi + |q|) + 1.01 eps M / |cang|) + eps (M + 170);
-//  - the rotation tier rounds r, rad (eps (r + |rad|)), q (eps |q| plus
-//    the rad error over |cang|), sin and cos (32 eps each, times |ox| + |oy|
-//    <= 1.42 r and |rad| / r), rad / r and the products and sums (at most
-//    7.1 eps |rad| + eps (2 |rad| + 160) in all):
-//      |X_rot - X*| <= |rad| (eps |q| + 1.01 eps M / |cang|) + eps (56 M + 170),
-// where M = |rad| + r + 1 >= r + |rad|. The same holds for the row with 100.
-// Their sum is below the bound e of make_ring_row (its constants below). If X_rot lies
-// further than e from every integer, X_exact truncates to the same integer.
-// The bound applies while no value overflows or is NaN, which the
-// eligibility test ensures.
+// Error bound. Let eps = 2^-53, Rad = r + |crad| (at least |rad|) and
+// M = Rad + r + 1. The premises: the exact mapping's sqrt, atan2, sin and
+// cos are correctly rounded to 64 bits; double sqrt is correctly rounded;
+// sin_cos_small is within 1.7 eps (proofs/sin_cos_small.g) and the C
+// library's double sin and cos, used here for |q| > 1, within 1 ulp
+// (glibc's published bound), both within 2 eps for |result| <= 1. Then
+// proofs/rotation_row.g, every operation of both rounded as the code does
+// it (x87 format in the mapping, binary64 here), proves that the mapping's
+// column before its truncation, X_exact, and 160 + t, t the tier's
+// ox a - oy b, differ by at most
+//   0.751 A1 + 0.374 A2 + 0.159 A3, where A1 = 4 eps Rad (pi + Rad / |cang|),
+//   A2 = 8 eps Rad M / |cang|, A3 = 120 eps M,
+// in all under 0.76 e, e the bound of make_ring_row (its constants below,
+// A1 to A3 its first three terms); the same for the rows with 100. So where
+// t lies further than e from every integer, X_exact truncates to the same
+// integer as 160 + t. The bound applies while no value overflows or is
+// NaN, which the eligibility test ensures.
 namespace {
 
 constexpr double kEps = 0x1p-53;
 constexpr double kPi = 3.14159265358979323846;
 
 // The bound e = kMargin eps (|rad| (kAngle (pi + |q|) + kOffset M / |cang|)
-// + kRadius M + kCentres). The two bounds above sum to
-//   eps (|rad| (1.01 pi + 2.01 |q| + 2.02 M / |cang|) + 57 M + 340),
-// and e covers each of its terms: the first three twice over or more, the
-// margin for the roundings of the checks themselves and the 64-bit
-// roundings left out above; the last exactly.
+// + kRadius M + kCentres), |rad| and |q| taken at Rad and Rad / |cang|. Its
+// first three terms are A1 to A3 above, which proofs/rotation_row.g shows
+// cover the error with factors 0.751, 0.374 and 0.159 to spare; the rest
+// of the margin takes in the roundings of e itself (a few eps relative),
+// of h (2^-54) and of the row's largest r and |rad|. The last term covers
+// nothing the script needs.
 constexpr double kMargin = 2.0;
-constexpr double kAngle = 2.0;      // 4 (pi + |q|) against 1.01 pi + 2.01 |q|
-constexpr double kOffset = 4.0;     // 8 M / |cang| against 2.02 M / |cang|
-constexpr double kRadius = 60.0;    // 120 M against 57 M
-constexpr double kCentres = 170.0;  // 340 against 340
+constexpr double kAngle = 2.0;      // A1: the error at most 0.751 of it
+constexpr double kOffset = 4.0;     // A2: at most 0.374 of it
+constexpr double kRadius = 60.0;    // A3: at most 0.159 of it
+constexpr double kCentres = 170.0;  // not needed by the proof
 
 // Beyond this the bound is not trusted at all (a huge q): nothing is decided.
 constexpr double kLargestBound = 1e-3;

@@ -14,8 +14,9 @@ namespace swirl {
 // 100 + s, 100 - r. For t further than e from every integer, 160 + t
 // truncates to 160 + F(t) where that is >= 0 and to 160 + F(t) + 1 below,
 // with F = floor and F(-t) = -F(t) - 1, the bitwise complement of F(t). So
-// four floors decide all eight coordinates. (This skips the rounding of the
-// centre additions, which the bound allows for but need not happen.) A value
+// four floors decide all eight coordinates. (The centre additions are not
+// rounded: proofs/rotation_row.g bounds the mapping's column against
+// 160 + t itself, t the rounded u - v.) A value
 // t is certain when |frac(t) - 1/2| < h = 1/2 - e, frac being its distance
 // to its truncation: t is finite and below 2^31 in size, so the conversion
 // is exact and so are frac and frac - 1/2 (multiples of the last place of
