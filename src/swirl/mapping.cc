@@ -13,12 +13,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "numeric/correct_round.h"
 #include "numeric/ext64.h"
-#include "numeric/library_bracket.h"
-#include "numeric/sin_cos_128.h"
-#include "swirl/directions.h"
-#include "swirl/quick_coordinate.h"
+#include "swirl/sin_cos_cascade.h"
 #include "swirl/store.h"
 
 namespace swirl {
@@ -44,54 +40,14 @@ Fault divide(double rad, double cang, Ext& q) {
       return Fault::domain;
     }
   }
-  q = Ext(rad) / Ext(cang);
+  q = q_of(rad, cang);
   return Fault::none;
-}
-
-// What the rest of a step makes of one function value: a stored double or
-// a 16-bit coordinate, or the fault that stopped it.
-template <class T>
-struct Outcome {
-  Fault fault = Fault::none;
-  T value{};
-  bool operator==(const Outcome& o) const {
-    return fault == o.fault && (fault != Fault::none || std::memcmp(&value, &o.value, sizeof value) == 0);
-  }
-};
-
-enum class Fn { atan2, cos, sin };
-
-// step applied to the correctly rounded value of fn(a, b). Every step is
-// monotone in the value, so where the two ends of the library's bracket
-// give the same outcome, every candidate between them does too, the
-// correctly rounded one among them. atan2 is taken at a pixel's offsets,
-// whose directions are known exactly beforehand.
-//
-// sin and cos come first from the 128-bit evaluation (sin_cos_128.h), which
-// gives the correctly rounded value itself wherever its bound decides it:
-// for an angle whose source lies within a few units of the last place of an
-// integer (a huge rad) the library's bracket seldom decides.
-template <class Step>
-auto decide(Mapping::Functions how, int& wide, Fn fn, double a, double b, const SinCos64* fixed, const Step& step) {
-  const auto exact = [&] {
-    return step(fn == Fn::atan2 ? cr_atan2(a, b) : fn == Fn::cos ? cr_cos(a) : cr_sin(a));
-  };
-  if (how == Mapping::Functions::reference) return exact();
-  if (fn == Fn::atan2) return step(rounded_direction(direction(a, b)));
-  Ext v{};
-  // fixed is null only for atan2, which returned above.
-  if (fixed != nullptr && (fn == Fn::cos ? fixed->cos(v) : fixed->sin(v))) return step(v);
-  const Bracket br = fn == Fn::cos ? cos_bracket(a) : sin_bracket(a);
-  const auto lo = step(br.lo);
-  if (br.lo == br.hi) return lo;
-  if (lo == step(br.hi)) return lo;
-  ++wide;
-  return exact();
 }
 
 }  // namespace
 
 Result Mapping::operator()(std::uint16_t x, std::uint16_t y) {
+  const bool reference = functions_ == Functions::reference;
   // Exact: small integers minus exact constants, +0 at the centre row and column.
   const double ox = static_cast<std::int32_t>(x) - static_cast<double>(kCentreX);
   const double oy = static_cast<std::int32_t>(y) - static_cast<double>(kCentreY);
@@ -100,14 +56,14 @@ Result Mapping::operator()(std::uint16_t x, std::uint16_t y) {
   // stays extended until crad is added; rad is the rounded sum. With crad
   // finite the sum cannot reach double overflow (the root is below 190).
   double rad = 0.0;
-  if (Fault f = store(sqrt_ext(ox * ox + oy * oy) + Ext(crad_), rad); f != Fault::none) return {f, 0};
+  if (Fault f = rad_of(ox * ox + oy * oy, crad_, rad); f != Fault::none) return {f, 0};
 
   // The centre rule (geometry.h): the centre keeps the angle it carries.
   if (ox != 0.0 || oy != 0.0) {
     Ext q{};
     if (Fault f = divide(rad, cang_, q); f != Fault::none) return {f, 0};
     // atan2 of exact doubles, kept extended; only the sum is rounded.
-    const auto ang = decide(functions_, wide_, Fn::atan2, oy, ox, nullptr, [&q](const Ext& t) {
+    const auto ang = function_value(reference, wide_, Fn::atan2, oy, ox, nullptr, [&q](const Ext& t) {
       Outcome<double> o;
       o.fault = store(t + q, o.value);
       return o;
@@ -129,42 +85,25 @@ Result Mapping::operator()(std::uint16_t x, std::uint16_t y) {
       return o;
     };
   };
-  if (functions_ == Functions::library) {
-    // Neighbouring pixels often share their angle where rad / cang is huge.
-    // (Compared bit for bit: sin -0 is -0.)
-    if (!(fixed_valid_ && std::memcmp(&fixed_ang_, &ang_, sizeof ang_) == 0)) {
-      quick_ = QuickSinCos(ang_);
-      fixed_ang_ = ang_;
-      fixed_valid_ = true;
-      fixed_ready_ = false;
-    }
-    // Within kRowNeverFaults neither conversion can fault, and the quick
-    // bound mostly settles both coordinates, or a column off the picture.
-    if (std::fabs(rad) <= kRowNeverFaults) {
-      const QuickCoordinate qx = quick_coordinate(quick_.cos, rad, kCentreX, kWidth - 1);
-      if (qx.offscreen) return {Fault::none, kOffscreen};
-      if (qx.known) {
-        const QuickCoordinate qy = quick_coordinate(quick_.sin, rad, kCentreY, kHeight - 1);
-        if (qy.offscreen) return {Fault::none, kOffscreen};
-        if (qy.known) return {Fault::none, entry_of(qx.value, qy.value)};
-      }
-    }
-    if (!fixed_ready_) {
-      fixed_ = SinCos64(ang_);
-      fixed_ready_ = true;
-    }
+  // Within kRowNeverFaults neither conversion can fault, and the quick
+  // bound mostly settles both coordinates, or a column off the picture.
+  const SinCos64* fixed = nullptr;
+  if (!reference) {
+    std::uint16_t entry = 0;
+    if (std::fabs(rad) <= kRowNeverFaults && cache_.quick_entry(ang_, rad, entry)) return {Fault::none, entry};
+    fixed = &cache_.fixed(ang_);
   }
-  const auto nx = decide(functions_, wide_, Fn::cos, ang_, 0.0, &fixed_, coordinate(kCentreX));
+  const auto nx = function_value(reference, wide_, Fn::cos, ang_, 0.0, fixed, coordinate(kCentreX));
   if (nx.fault != Fault::none) return {nx.fault, 0};
   // A source column off the picture gives the marker whatever the row, and
   // the row's conversion cannot fault while |rad| <= kRowNeverFaults:
   // |sin ang rad| <= |rad|, so its 64-bit rounding plus 100, rounded, stays
   // at most 2^63 - 2^11, inside the range of the conversion.
-  if (functions_ == Functions::library && (nx.value < 0 || nx.value > kWidth - 1) &&
+  if (!reference && (nx.value < 0 || nx.value > kWidth - 1) &&
       std::fabs(rad) <= kRowNeverFaults) {
     return {Fault::none, kOffscreen};
   }
-  const auto ny = decide(functions_, wide_, Fn::sin, ang_, 0.0, &fixed_, coordinate(kCentreY));
+  const auto ny = function_value(reference, wide_, Fn::sin, ang_, 0.0, fixed, coordinate(kCentreY));
   if (ny.fault != Fault::none) return {ny.fault, 0};
 
   return {Fault::none, entry_of(nx.value, ny.value)};

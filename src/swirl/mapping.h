@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
-#include "numeric/sin_cos_128.h"
+#include "numeric/ext64.h"
 #include "swirl/fault.h"
 #include "swirl/geometry.h"
 #include "swirl/params.h"
-#include "numeric/sin_cos_quick.h"
+#include "swirl/sin_cos_cascade.h"
+#include "swirl/store.h"
 
 namespace swirl {
 
@@ -18,6 +19,14 @@ struct Result {
   Fault fault;
   std::uint16_t entry;  // valid only when fault is none
 };
+
+// rad and q = rad / cang as the mapping computes them, also for the fast
+// tiers: rad = RN53(RN64(sqrt s) + crad) for the sum of squares s (exact in
+// double), the root kept extended until crad is added, with the overflow
+// of the sum reported; q = RN64(rad / cang), kept extended, its faults
+// checked beforehand by the caller.
+inline Fault rad_of(double s, double crad, double& rad) { return store(sqrt_ext(s) + Ext(crad), rad); }
+inline Ext q_of(double rad, double cang) { return Ext(rad) / Ext(cang); }
 
 // The mapping as the table is defined. It carries the last computed angle
 // from one pixel to the next, for the centre rule (geometry.h); call it for
@@ -48,13 +57,7 @@ class Mapping {
   Functions functions_;
   double ang_ = 0.0;
   int wide_ = 0;
-  // sin and cos of the last angle, in 64-bit fixed point and (when the
-  // quick bound does not settle the entry) in 128-bit.
-  QuickSinCos quick_;
-  SinCos64 fixed_;
-  double fixed_ang_ = 0.0;
-  bool fixed_valid_ = false;
-  bool fixed_ready_ = false;
+  SinCosCache cache_;  // sin and cos of the last angle
 };
 
 }  // namespace swirl

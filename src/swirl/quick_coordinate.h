@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numeric/sin_cos_quick.h"
+#include "swirl/geometry.h"
 #include "swirl/store.h"
 
 namespace swirl {
@@ -101,6 +103,25 @@ inline QuickCoordinate quick_coordinate(std::int64_t approx, double rad, double 
   const std::int64_t u_lo = lo & 0xFFFF;
   out.offscreen = u_lo > last && u_lo + (hi - lo) <= 0xFFFF;
   return out;
+}
+
+// The entry from a pixel's quick sin and cos at rad, |rad| <= 2^63 - 2^12,
+// where they settle it: a source on the picture, or the off-screen marker.
+inline bool quick_entry(const QuickSinCos& v, double rad, std::uint16_t& entry) {
+  const QuickCoordinate nx = quick_coordinate(v.cos, rad, kCentreColumn, kWidth - 1);
+  if (nx.offscreen) {
+    entry = kOffscreen;
+    return true;
+  }
+  if (!nx.known) return false;
+  const QuickCoordinate ny = quick_coordinate(v.sin, rad, kCentreRow, kHeight - 1);
+  if (ny.offscreen) {
+    entry = kOffscreen;
+    return true;
+  }
+  if (!ny.known) return false;
+  entry = entry_of(nx.value, ny.value);
+  return true;
 }
 
 }  // namespace swirl

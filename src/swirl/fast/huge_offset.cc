@@ -20,6 +20,7 @@
 #include "swirl/directions.h"
 #include "swirl/fast/pair_values.h"
 #include "swirl/geometry.h"
+#include "swirl/mapping.h"
 #include "swirl/quick_coordinate.h"
 #include "swirl/store.h"
 
@@ -35,24 +36,6 @@ constexpr double kMaxRad = 0x1p63 - 0x1p12;
 // finishing the quick evaluation of the rest one by one costs more than it
 // saves, measured.
 constexpr double kRoughUpTo = 0x1p62;
-
-// The entry from a pixel's sin and cos, where they settle it.
-bool settled(const QuickSinCos& v, double rad, std::uint16_t& entry) {
-  const QuickCoordinate nx = quick_coordinate(v.cos, rad, 160.0, kWidth - 1);
-  if (nx.offscreen) {
-    entry = kOffscreen;
-    return true;
-  }
-  if (!nx.known) return false;
-  const QuickCoordinate ny = quick_coordinate(v.sin, rad, 100.0, kHeight - 1);
-  if (ny.offscreen) {
-    entry = kOffscreen;
-    return true;
-  }
-  if (!ny.known) return false;
-  entry = entry_of(nx.value, ny.value);
-  return true;
-}
 
 }  // namespace
 
@@ -70,8 +53,8 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
     double rads[161];
     Ext qs[161];
     for (int ax = 0; ax <= 160; ++ax) {
-      store(sqrt_ext(static_cast<double>(ax * ax + ay * ay)) + Ext(params.crad), rads[ax]);
-      qs[ax] = Ext(rads[ax]) / Ext(params.cang);
+      rad_of(static_cast<double>(ax * ax + ay * ay), params.crad, rads[ax]);
+      qs[ax] = q_of(rads[ax], params.cang);
     }
     for (int ax = 0; ax <= 160; ++ax) {
       if (ax == 0 && ay == 0) {
@@ -117,7 +100,7 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
         std::uint16_t entry = 0;
         if (rough && surely_offscreen(values.rough(c), rad, 160.0, kWidth - 1)) {
           table[static_cast<std::size_t>(index[c])] = kOffscreen;
-        } else if (settled(values.value(c), rad, entry)) {
+        } else if (quick_entry(values.value(c), rad, entry)) {
           table[static_cast<std::size_t>(index[c])] = entry;
         } else {
           undecided.push_back(index[c]);

@@ -18,6 +18,7 @@
 #include "swirl/directions.h"
 #include "swirl/fast/cpu_features.h"
 #include "swirl/fast/stored_angle_forms.h"
+#include "swirl/mapping.h"
 #include "swirl/store.h"
 
 namespace swirl {
@@ -110,8 +111,8 @@ class Pixels {
     ay_ = ay;
     Pair& pair = pair_;
     const double s = static_cast<double>(ax * ax + ay * ay);
-    store(sqrt_ext(s) + Ext(p_.crad), pair.rad);  // cannot overflow: crad is moderate
-    pair.q = Ext(pair.rad) / Ext(p_.cang);
+    rad_of(s, p_.crad, pair.rad);  // cannot overflow: crad is moderate
+    pair.q = q_of(pair.rad, p_.cang);
     if (store(pair.q, pair.q_abs) != Fault::none) pair.q_abs = HUGE_VAL;
     pair.q_abs = std::fabs(pair.q_abs);
     pair.turn[0] = kFirstQuadrant[ay][ax];
