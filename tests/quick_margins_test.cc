@@ -104,7 +104,7 @@ TEST(QuickMargins, CoordinateDecidesOnlyWhatTheMappingGives) {
       const std::int64_t approx = far_approx(v.get(), from_below == (c.rad > 0));
       const QuickCoordinate q = quick_coordinate(approx, c.rad, c.centre, c.last);
       const char* side = from_below ? "below" : "above";
-      if (q.known) {
+      if (q.decided) {
         EXPECT_EQ(q.value, want) << c.name << ", " << side << ": known, but the mapping gives " << want;
       }
       if (q.offscreen) {
@@ -189,7 +189,7 @@ TEST(QuickMargins, RoughWindowShowsNoColumnOnThePictureOff) {
           mpfr_set(best_x.get(), x.get(), MPFR_RNDN);
         }
       }
-      EXPECT_FALSE(surely_offscreen(best, c.rad, 160.0, kWidth - 1))
+      EXPECT_FALSE(decided_offscreen(best, c.rad, 160.0, kWidth - 1))
           << c.name << ", " << (from_below ? "below" : "above") << ": column " << column << " shown off the picture";
     }
     EXPECT_GT(tried, 0) << c.name << ": no side of the edge is on the picture";

@@ -216,7 +216,7 @@ TEST(SinCos128, RoughCosineShowsOffThePictureOnlyWhatIsOff) {
     }
     QuickReduced r;
     quick_reduce(&a, &r, 1);
-    const bool off = surely_offscreen(rough_cos(r), rad, 160.0, kWidth - 1);
+    const bool off = decided_offscreen(rough_cos(r), rad, 160.0, kWidth - 1);
     const int column = mpfr_column(a, rad);
     near += column >= -40 && column < kWidth + 40;
     if (off) {

@@ -9,8 +9,8 @@
 namespace swirl {
 
 // sin a and cos a of one finite double in fixed point; each rounded on
-// request, correctly to 64 bits (nearest even) where that is known. A value
-// not known lies too close to a rounding midpoint for the bound (2^-122), or
+// request, correctly to 64 bits (nearest even) where that is decided. A value
+// not decided lies too close to a rounding midpoint for the bound (2^-122), or
 // is too small for 126 fixed bits (next to the multiples of pi/2), and must
 // come from the wide evaluation.
 class SinCos64 {

@@ -1,6 +1,6 @@
 // sin and cos of a double in 64-bit fixed point, within 2^-58: the quick
 // way past the 128-bit evaluation (sin_cos_128.h), for the pixels whose
-// sources it settles (swirl/quick_coordinate.h): nearly all of them at
+// sources it decides (swirl/quick_coordinate.h): nearly all of them at
 // offsets too huge for the fast tiers. Inline, as it runs once or twice a
 // pixel there: out of line, the huge offsets' tier takes about a fifth
 // longer.
@@ -141,7 +141,7 @@ inline void quick_sin_cos(const double* a, QuickSinCos* out, int n) {
 
 // cos a in double precision from its reduction r, within 2^-51 of the
 // true value: a first look that the quick evaluation need not follow where
-// it settles a coordinate (surely_offscreen, swirl/quick_coordinate.h).
+// it decides a coordinate (decided_offscreen, swirl/quick_coordinate.h).
 // The rest delta = +-dfix 2^-62 converted to binary64, the series
 // C = 1 - z (1/2 - z (1/24 - z/720)) and S = delta - delta (z (1/6 - z/120))
 // in z = delta^2, and c0, s0 = cos, sin (k pi/256) from the table

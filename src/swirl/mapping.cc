@@ -86,7 +86,7 @@ Result Mapping::operator()(std::uint16_t x, std::uint16_t y) {
     };
   };
   // Within kRowNeverFaults neither conversion can fault, and the quick
-  // bound mostly settles both coordinates, or a column off the picture.
+  // bound mostly decides both coordinates, or a column off the picture.
   const SinCos64* fixed = nullptr;
   if (!reference) {
     std::uint16_t entry = 0;

@@ -1,4 +1,4 @@
-// What the quick sin and cos (numeric/sin_cos_quick.h) settle of a source
+// What the quick sin and cos (numeric/sin_cos_quick.h) decide of a source
 // coordinate: its truncation, or that it lies off the picture.
 //
 // The coordinate. With c the true value and v = RN64(c), the mapping's
@@ -12,7 +12,7 @@
 // lies in [(X 2^s - D) 2^-s, (X 2^s + D) 2^-s]; truncation is monotone, so
 // trunc X_m lies between the truncations t_lo and t_hi of the ends, which
 // are at most 2 delta + 1 < 2^8 apart (|rad| < 2^63): equal ends mean
-// trunc X_m is known, and where the low 16 bits of t_lo, as a number from
+// trunc X_m is decided, and where the low 16 bits of t_lo, as a number from
 // 0 to 65535, are past last and stay below 65536 up to t_hi, every
 // coordinate between is negative or past last as a 16-bit number: off the
 // picture. It needs s at most 118 (|rad| from about 2^-4 on), so that
@@ -35,11 +35,11 @@ namespace swirl {
 // The mapping's coordinate trunc(RN64(RN64(v rad) + centre)), low 16 bits,
 // for v the 64-bit rounding of a value within 2^-58 of approx 2^-62, a
 // whole centre, and |rad| at most 2^63 - 2^12 (so that it cannot fault):
-// known when every value the bound leaves open truncates alike; offscreen
+// decided when every value the bound leaves open truncates alike; offscreen
 // when none of them gives a source on the picture (0 to last, read as
 // 16-bit numbers).
 struct QuickCoordinate {
-  bool known = false;
+  bool decided = false;
   bool offscreen = false;
   std::int16_t value = 0;
 };
@@ -52,12 +52,12 @@ QuickCoordinate quick_coordinate(std::int64_t approx, double rad, double centre,
 // x = RN53(RN53(approx rad) + centre) and the window's ends
 // lo, hi = x -+ RN53(2^-49 |rad| + 2) as computed, and N = 2^-49 |rad| + 2,
 // the mapping's X_m lies within 0.38 N of x and each end within 0.063 N
-// of x -+ N (proofs/surely_offscreen.g): X_m lies strictly between them.
+// of x -+ N (proofs/decided_offscreen.g): X_m lies strictly between them.
 // So trunc X_m lies between the truncations of the ends, and where the
 // ends have one sign these are whole numbers below 2^64 in size, converted
 // exactly; it is off the picture where every whole number between them
 // is, read modulo 2^16, past last.
-inline bool surely_offscreen(double approx, double rad, double centre, int last) {
+inline bool decided_offscreen(double approx, double rad, double centre, int last) {
   const double x = approx * rad + centre;
   const double e = std::fabs(rad) * 0x1p-49 + 2.0;
   const double lo = x - e;
@@ -95,7 +95,7 @@ inline QuickCoordinate quick_coordinate(std::int64_t approx, double rad, double 
   const std::int64_t lo = truncated(x - d);
   const std::int64_t hi = truncated(x + d);
   if (lo == hi) {
-    out.known = true;
+    out.decided = true;
     out.value = low16(static_cast<std::uint64_t>(lo));
     out.offscreen = out.value < 0 || out.value > last;
     return out;
@@ -106,20 +106,20 @@ inline QuickCoordinate quick_coordinate(std::int64_t approx, double rad, double 
 }
 
 // The entry from a pixel's quick sin and cos at rad, |rad| <= 2^63 - 2^12,
-// where they settle it: a source on the picture, or the off-screen marker.
+// where they decide it: a source on the picture, or the off-screen marker.
 inline bool quick_entry(const QuickSinCos& v, double rad, std::uint16_t& entry) {
   const QuickCoordinate nx = quick_coordinate(v.cos, rad, kCentreColumn, kWidth - 1);
   if (nx.offscreen) {
     entry = kOffscreen;
     return true;
   }
-  if (!nx.known) return false;
+  if (!nx.decided) return false;
   const QuickCoordinate ny = quick_coordinate(v.sin, rad, kCentreRow, kHeight - 1);
   if (ny.offscreen) {
     entry = kOffscreen;
     return true;
   }
-  if (!ny.known) return false;
+  if (!ny.decided) return false;
   entry = entry_of(nx.value, ny.value);
   return true;
 }

@@ -6,7 +6,7 @@
 // each of its up to four pixels has its angle ang = RN53(RN64(atan2 + q))
 // exactly as the mapping stores it (atan2 correctly rounded, from the table
 // of pixel directions); and the quick evaluation (numeric/sin_cos_quick.h)
-// settles its coordinates, or that its source lies off the picture
+// decides its coordinates, or that its source lies off the picture
 // (swirl/quick_coordinate.h), for nearly every pixel. The rest go to the
 // exact mapping. No conversion here can fault (|rad| stays within
 // 2^63 - 2^12), and an angle that overflows is left to the exact mapping,
@@ -31,7 +31,7 @@ namespace {
 constexpr double kMaxOffset = 0x1p63 - 0x1p13;
 // |rad| <= RN53(|crad| + 190), a multiple of 2^10 at most 2^63 - 2^13 + 2^10.
 constexpr double kMaxRad = 0x1p63 - 0x1p12;
-// Below this the rough cosine settles at least three columns in four off
+// Below this the rough cosine decides at least three columns in four off
 // the picture (its window on them is under 2^14 + 4 of 2^16 wide); above,
 // finishing the quick evaluation of the rest one by one costs more than it
 // saves, measured.
@@ -93,12 +93,12 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
         }
         index[count++] = at;
       }
-      // The rough cosine settles nearly every column off the picture.
+      // The rough cosine decides nearly every column off the picture.
       const bool rough = std::fabs(rad) < kRoughUpTo;
       values.reduce(ang, count, rough);
       for (int c = 0; c < count; ++c) {
         std::uint16_t entry = 0;
-        if (rough && surely_offscreen(values.rough(c), rad, 160.0, kWidth - 1)) {
+        if (rough && decided_offscreen(values.rough(c), rad, 160.0, kWidth - 1)) {
           table[static_cast<std::size_t>(index[c])] = kOffscreen;
         } else if (quick_entry(values.value(c), rad, entry)) {
           table[static_cast<std::size_t>(index[c])] = entry;

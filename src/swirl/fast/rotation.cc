@@ -69,7 +69,7 @@ constexpr Distances kDistances;
 constexpr const double (&kDistance)[kLanes] = kDistances.value;
 
 // One quadrant row's products and bound (RingRow). A coordinate t is
-// certain when |frac(t) - 1/2| < h, that is when it lies further than e from
+// decided when |frac(t) - 1/2| < h, that is when it lies further than e from
 // both integers around it; h is rounded, by at most 2^-54, far inside the
 // margin of e. The bound e increases with r, |rad| and |q| = |rad| / |cang|,
 // and so does its evaluation, every operation being monotonic; so e taken at
@@ -157,10 +157,10 @@ bool rotation_tier_applies(const Params& p) {
 
 namespace {
 
-// Lists the entries of one pair that are not certain (bit i of certain for
+// Lists the entries of one pair that are not decided (bit i of decided for
 // lane i) for the exact mapping; the centre always, as it carries an angle.
 // Columns run to 159 and rows to 99 only; a zero distance has one sign.
-void list_undecided(int ax, int ay, int certain, std::vector<int>& undecided) {
+void list_undecided(int ax, int ay, int decided, std::vector<int>& undecided) {
   if (ax == 0 && ay == 0) {
     undecided.push_back(entry_index(kCentreColumn, kCentreRow));
     return;
@@ -169,13 +169,13 @@ void list_undecided(int ax, int ay, int certain, std::vector<int>& undecided) {
                         entry_index(160 - ax, 100 + ay), entry_index(160 - ax, 100 - ay)};
   const bool use[4] = {ax <= 159 && ay <= 99, ax <= 159 && ay >= 1, ax >= 1 && ay <= 99, ax >= 1 && ay >= 1};
   for (int i = 0; i < 4; ++i) {
-    if (use[i] && !(certain >> i & 1)) undecided.push_back(index[i]);
+    if (use[i] && !(decided >> i & 1)) undecided.push_back(index[i]);
   }
 }
 
 // The quadrant of distances (|ox|, |oy|), row by row: each pair once, for
 // its up to four pixels, the kernel over a whole row, then each plane's row
-// copied from its runs of lanes, then the list of what is not certain.
+// copied from its runs of lanes, then the list of what is not decided.
 void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecided, Vectors vectors) {
   std::uint16_t* const out = table.data();
   RingRow ring;
@@ -213,11 +213,11 @@ void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecid
       }
     }
     int all = 0xF;
-    for (int i = 0; i < kLanes; ++i) all &= row.certain[i];
+    for (int i = 0; i < kLanes; ++i) all &= row.decided[i];
     if (all == 0xF && ay != 0) continue;
     for (int i = 0; i < kLanes; ++i) {
       const int ax = lane_distance(i);
-      if (row.certain[i] != 0xF || (ax == 0 && ay == 0)) list_undecided(ax, ay, row.certain[i], undecided);
+      if (row.decided[i] != 0xF || (ax == 0 && ay == 0)) list_undecided(ax, ay, row.decided[i], undecided);
     }
     // A first row that leaves much undecided (a twist too small to move
     // any source off the integers, say) leaves as much in every row: room

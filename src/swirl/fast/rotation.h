@@ -1,6 +1,6 @@
 // The rotation tier, the first of the fast tiers: the whole table in double
 // precision by the rotation form of the mapping, with the error bound that
-// says which of its entries are certain.
+// says which of its entries are decided.
 #pragma once
 
 #include <vector>

@@ -17,10 +17,10 @@ namespace swirl {
 // four floors decide all eight coordinates. (The centre additions are not
 // rounded: proofs/rotation_row.g bounds the mapping's column against
 // 160 + t itself, t the rounded u - v.) A value
-// t is certain when |frac(t) - 1/2| < h = 1/2 - e, frac being its distance
+// t is decided when |frac(t) - 1/2| < h = 1/2 - e, frac being its distance
 // to its truncation: t is finite and below 2^31 in size, so the conversion
 // is exact and so are frac and frac - 1/2 (multiples of the last place of
-// t, below 1 in size). The floor is taken as exact only where t is certain,
+// t, below 1 in size). The floor is taken as exact only where t is decided,
 // hence not an integer.
 //
 // Free of branches and calls, so that the compiler runs the 161 pairs in
@@ -30,12 +30,12 @@ namespace {
 
 // The kernel's one body, inlined into each copy (cpu_features.h).
 __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntries& out) {
-  // The floor of t and whether t is certain.
-  const auto floor_of = [](double t, double h, int& sure) {
+  // The floor of t and whether t is decided.
+  const auto floor_of = [](double t, double h, int& decided) {
     const auto trunc = static_cast<std::int32_t>(t);
     const double frac = t - trunc;
     const double off = std::fabs(std::fabs(frac) - 0.5);
-    sure = off < h;
+    decided = off < h;
     return trunc - (t < 0);
   };
   // The entry of source column 160 + fx and row 100 + fy, truncated toward
@@ -59,7 +59,7 @@ __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntrie
     out.entry[1][i] = entry(fq, ~fs);
     out.entry[2][i] = entry(~fq, fs);
     out.entry[3][i] = entry(~fp, ~fr);
-    out.certain[i] = (sp & sr) * 0x9 | (sq & ss) * 0x6;
+    out.decided[i] = (sp & sr) * 0x9 | (sq & ss) * 0x6;
   }
 }
 

@@ -37,10 +37,10 @@ struct RingRow {
 };
 
 // Entries in lanes 0 (+ax, +ay), 1 (+ax, -ay), 2 (-ax, +ay), 3 (-ax, -ay);
-// bit i of certain[lane] is set when lane i is decided.
+// bit i of decided[lane] is set when lane i is decided.
 struct RowEntries {
   std::uint16_t entry[4][kLanes];
-  int certain[kLanes];
+  int decided[kLanes];
 };
 
 // Fills out from ring (rotation_entries.cc) with the given copy of the

@@ -24,7 +24,7 @@ struct Batch {
   double theta_hi[kSize], theta_lo[kSize];
   double cos_hi[kSize], cos_lo[kSize], sin_hi[kSize], sin_lo[kSize];
   std::int16_t nx[kSize], ny[kSize];
-  int sure[kSize];
+  int decided[kSize];
 };
 
 // The whole number nearest to d (|d| < 2^51), without a library call:

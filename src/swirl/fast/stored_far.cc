@@ -58,7 +58,7 @@ void quarter_turns(double abs_x, int& j, double& r) {
 
 // The truncation toward zero of centre + t, t = n + dist with n whole and
 // |dist| < 1, as the mapping's low 16 bits, when |dist| > e.
-bool certain(int centre, double n, double dist, double e, std::int16_t& out) {
+bool decided(int centre, double n, double dist, double e, std::int16_t& out) {
   if (!(std::fabs(dist) > e)) return false;
   const auto base = static_cast<std::int64_t>(n) + centre;
   const std::int64_t trunc = base > 0 || (base == 0 && dist > 0) ? base - (dist < 0) : base + (dist > 0);
@@ -105,7 +105,7 @@ void far_entries(Batch& b, Table& table, std::vector<int>& undecided) {
     const double n_x = nearest_whole(tx);
     const double n_y = nearest_whole(ty);
     std::int16_t nx = 0, ny = 0;
-    if (certain(160, n_x, tx - n_x, e, nx) && certain(100, n_y, ty - n_y, e, ny)) {
+    if (decided(160, n_x, tx - n_x, e, nx) && decided(100, n_y, ty - n_y, e, ny)) {
       table[static_cast<std::size_t>(b.index[i])] = entry_of(nx, ny);
     } else {
       undecided.push_back(b.index[i]);

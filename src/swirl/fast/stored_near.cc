@@ -1,6 +1,6 @@
 // The stored-angle tier's near form, for |q| <= 2^-20: cos ang and sin ang
 // in double-double from the pixel's direction, rounded to 64 bits where
-// that is certain.
+// that is decided.
 //
 // cos ang and sin ang are found to about 2^-90, from which the
 // coordinate follows at once where it lies clear of the mapping's own
@@ -55,14 +55,14 @@ inline DoubleDouble rotated(const DoubleDouble& a, const DoubleDouble& b, double
 // (hi + lo, the product with the larger part exact) within
 // 2^-90 |rad| + 2^-100 |t| of it; so where t lies further than
 // e = 2^-63 (|rad| + |t| + centre + 1) from every integer, the mapping's
-// coordinate truncates as t does: sure is then set.
+// coordinate truncates as t does: decided is then set.
 template <bool kFused>
-inline std::int16_t coordinate(const DoubleDouble& v, double rad, int centre, int& sure) {
+inline std::int16_t coordinate(const DoubleDouble& v, double rad, int centre, int& decided) {
   double p = 0.0, pe = 0.0;
   two_product<kFused>(v.hi, rad, p, pe);
   const double n = nearest_whole(p);
   const double dist = (p - n) + (pe + v.lo * rad);
-  sure = std::fabs(dist) > 0x1p-63 * (std::fabs(rad) + std::fabs(p) + centre + 1.0);
+  decided = std::fabs(dist) > 0x1p-63 * (std::fabs(rad) + std::fabs(p) + centre + 1.0);
   // Toward zero from centre + n + dist (|n| < 2^31 as |rad| is); with
   // bitwise operations only, which keeps the loop free of branches.
   const int base = static_cast<int>(n) + centre;
@@ -72,7 +72,7 @@ inline std::int16_t coordinate(const DoubleDouble& v, double rad, int centre, in
 }
 
 // cos ang and sin ang in place of the direction's, and the coordinates
-// where they are sure. Free of branches, so that it runs in vector lanes.
+// where they are decided. Free of branches, so that it runs in vector lanes.
 template <bool kFused>
 [[gnu::always_inline]] inline void near_lanes(Batch& b) {
   for (int i = 0; i < b.count; ++i) {
@@ -89,10 +89,10 @@ template <bool kFused>
     b.cos_lo[i] = cs.lo;
     b.sin_hi[i] = sn.hi;
     b.sin_lo[i] = sn.lo;
-    int sure_x = 0, sure_y = 0;
-    b.nx[i] = coordinate<kFused>(cs, b.rad[i], 160, sure_x);
-    b.ny[i] = coordinate<kFused>(sn, b.rad[i], 100, sure_y);
-    b.sure[i] = sure_x & sure_y;
+    int decided_x = 0, decided_y = 0;
+    b.nx[i] = coordinate<kFused>(cs, b.rad[i], 160, decided_x);
+    b.ny[i] = coordinate<kFused>(sn, b.rad[i], 100, decided_y);
+    b.decided[i] = decided_x & decided_y;
   }
 }
 
@@ -129,7 +129,7 @@ void near_entries(Batch& b, bool fused, Table& table, std::vector<int>& undecide
 #endif
   for (int i = 0; i < b.count; ++i) {
     std::int16_t nx = b.nx[i], ny = b.ny[i];
-    if (!b.sure[i]) {
+    if (!b.decided[i]) {
       // Within the mapping's own rounding of an integer: its steps exactly,
       // from the correctly rounded cos and sin.
       Ext c{}, s{};

@@ -1,4 +1,4 @@
-# surely_offscreen (swirl/quick_coordinate.h): the window about a source
+# decided_offscreen (swirl/quick_coordinate.h): the window about a source
 # coordinate from the rough cosine. c: the true cos a; v = RN64(c), the
 # mapping's 64-bit value; Xm = RN64(RN64(v rad) + centre), the mapping's
 # coordinate; approx within 2^-51 of c (rough_cos.g); x, e, lo, hi as the
