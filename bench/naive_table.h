@@ -23,7 +23,7 @@ inline void naive_table(double cang, double crad, std::uint16_t* out, void (*pro
         // for the huge (or NaN) coordinates of a huge crad.
         const double fx = std::cos(ang) * rad + 160.0, fy = std::sin(ang) * rad + 100.0;
         const bool on = fx > -1.0 && fx < 320.0 && fy > -1.0 && fy < 200.0;
-        *entry++ = on ? static_cast<std::uint16_t>(static_cast<int>(fx) + 320 * static_cast<int>(fy)) : 64000;
+        *entry++ = on ? static_cast<std::uint16_t>(static_cast<int>(fx) + 320 * static_cast<int>(fy)) : std::uint16_t{64000};
       }
     }
   }
