@@ -2,11 +2,11 @@
 # man 2^exponent, man a 64-bit significand, rounded to double by hand.
 # Scaled by a power of two, which changes no step, m = man 2^-63 in [1, 2)
 # (an x87 value); kept = man 2^-11 rounded to a whole number, nearest even,
-# is at most 2^53; the code converts it to double and scales it by
-# 2^(exponent + 11), r = kept 2^-52 here. The conversion is exact and so
-# is r (scaling a double by a power of two is exact while the result stays
-# normal), so r is m rounded to 53 bits: within half a unit of its last
-# place (the claim). Results below 2^-1022 keep fewer bits: kept is then
+# is at most 2^53; the code puts together the double kept 2^(exponent + 11)
+# from its bits, r = kept 2^-52 here. kept and r are doubles (the first two
+# parts of the claim: r is kept scaled by a power of two while it stays
+# normal), so that encoding is r itself, and r is m rounded to 53 bits:
+# within half a unit of its last place (the last part). Results below 2^-1022 keep fewer bits: kept is then
 # below 2^52 and r = kept 2^-1074 a multiple of the smallest subnormal
 # below 2^-1022, again exact.
 @rnd = float<ieee_64, ne>;

@@ -1,7 +1,7 @@
 // The software 64-bit-significand arithmetic against the x87 unit, which
 // defines it: the same bits for every operation, store, truncation and step,
-// over special values, random operands of every size and every square root
-// the mapping takes.
+// over special values, random operands of every size, quotients next to
+// exact ones, exponents beyond double's, and square roots of every size.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +132,115 @@ TEST(SoftExt, TruncationOfHugeCoordinates) {
         }
       }
     }
+  }
+}
+
+// Quotients whose remainder is zero or a last bit, of significands at the
+// ends of their range, either larger: where an estimate of the quotient
+// is most easily one off, and the rounding turns on the remainder alone.
+TEST(SoftExt, DivisionNearExactQuotients) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kAll = ~std::uint64_t{0};
+  struct Case {
+    const char* name;
+    std::uint64_t a, d;
+  };
+  std::vector<Case> cases = {
+      {"equal", kTop, kTop},          {"largest by smallest", kAll, kTop}, {"smallest by largest", kTop, kAll},
+      {"largest by itself", kAll, kAll}, {"one below", kAll - 1, kAll},     {"one above", kTop + 1, kTop},
+      {"3 by 2", 3 * (kTop >> 1), kTop},   {"2 by 3", kTop, 3 * (kTop >> 1)},
+  };
+  std::mt19937_64 rng(66);
+  for (int i = 0; i < 3000; ++i) {
+    // q d exactly, and one unit either side of it: an exact quotient q
+    // (or 2^k q) and two with a remainder of one.
+    const std::uint64_t q = rng() >> 32 | 1u << 31;
+    const std::uint64_t d = (rng() >> 32 | 1u << 31);
+    const std::uint64_t a = q * d;
+    cases.push_back({"exact", a, d});
+    cases.push_back({"exact, plus one", a + 1, d});
+    cases.push_back({"exact, minus one", a - 1, d});
+    cases.push_back({"exact by a whole 64 bits", a, d << 32 | (rng() >> 32)});
+  }
+  for (const Case& c : cases) {
+    for (const int shift : {0, 1, -1}) {
+      const SoftExt sa = SoftExt::make(false, c.a, shift), sd = SoftExt::make(true, c.d, 0);
+      ASSERT_TRUE(same(native(sa / sd), native(sa) / native(sd)))
+          << c.name << ": " << std::hex << c.a << " 2^" << std::dec << shift << " / -" << std::hex << c.d;
+    }
+  }
+}
+
+// Every operation, the conversion from double and the store at exponents
+// far from the mapping's: subnormal doubles, results that round into and
+// out of double's subnormals and overflow, and beyond double's range (the
+// x87 format goes to 2^16383, SoftExt leaves its range open).
+TEST(SoftExt, SubnormalAndHugeExponents) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  struct Case {
+    const char* name;
+    std::uint64_t man;
+    int exp2;  // of the last bit
+  };
+  const Case cases[] = {
+      {"smallest subnormal", 1, -1074},
+      {"largest subnormal", (std::uint64_t{1} << 52) - 1, -1074},
+      {"a subnormal's last bit and a half", 3, -1075},
+      {"half the smallest subnormal", 1, -1075},
+      {"just over half the smallest subnormal", kTop + 1, -1075 - 63},
+      {"a quarter of the smallest subnormal", 1, -1076},
+      {"rounds up to the smallest normal", (std::uint64_t{1} << 53) - 1, -1075},
+      {"smallest normal", 1, -1022},
+      {"rounds to the largest double", (std::uint64_t{1} << 54) - 3, 1024 - 54},
+      {"rounds to infinity", (std::uint64_t{1} << 54) - 1, 1024 - 54},
+      {"2^1024", 1, 1024},
+      {"2^5000", kTop, 5000 - 63},
+      {"2^-5000", kTop | 12345, -5000 - 63},
+  };
+  for (const Case& c : cases) {
+    for (const bool neg : {false, true}) {
+      const SoftExt v = SoftExt::make(neg, c.man, c.exp2);
+      const long double n = native(v);
+      ASSERT_TRUE(same(n, neg ? -std::ldexp(static_cast<long double>(c.man), c.exp2)
+                              : std::ldexp(static_cast<long double>(c.man), c.exp2)))
+          << c.name;
+      double ds = 0.0, dn = 0.0;
+      const Fault fs = store(v, ds);
+      ASSERT_EQ(fs, store(n, dn)) << c.name;
+      if (fs == Fault::none) {
+        ASSERT_TRUE(same(ds, dn)) << c.name << " stored";
+        // Every double converts exactly, subnormals included.
+        ASSERT_TRUE(same(native(SoftExt(ds)), ds)) << c.name << " stored, converted back";
+      }
+      for (const double other : {3.0, -0x1p-1074, 0x1p1000, 1e-300}) {
+        const SoftExt so(other);
+        ASSERT_TRUE(same(native(v * so), n * other)) << c.name << " * " << other;
+        ASSERT_TRUE(same(native(v / so), n / other)) << c.name << " / " << other;
+        ASSERT_TRUE(same(native(so / v), other / n)) << other << " / " << c.name;
+        ASSERT_TRUE(same(native(v + so), n + other)) << c.name << " + " << other;
+      }
+    }
+  }
+}
+
+// Whole numbers of every size the root is defined for (below 2^53), with
+// squares and the numbers next to them, where the rounding is closest.
+TEST(SoftExt, SquareRootsOfWholeNumbers) {
+  std::vector<double> numbers;
+  std::mt19937_64 rng(67);
+  for (int bits = 1; bits <= 53; ++bits) {
+    for (int i = 0; i < 60; ++i) {
+      const std::uint64_t n = (rng() >> (64 - bits)) | std::uint64_t{1} << (bits - 1);
+      const std::uint64_t root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+      for (const std::uint64_t v : {n, root * root, root * root + 1, root * root - 1, root * root + root,
+                                    root * root + root + 1}) {
+        if (v > 0 && v < (std::uint64_t{1} << 53)) numbers.push_back(static_cast<double>(v));
+      }
+    }
+  }
+  numbers.push_back(0x1p53 - 1);
+  for (const double s : numbers) {
+    ASSERT_TRUE(same(native(soft_sqrt(s)), std::sqrt(static_cast<long double>(s)))) << std::hexfloat << s;
   }
 }
 

@@ -1,5 +1,9 @@
 // The software back end of the 64-bit-significand arithmetic: SoftExt's
-// exact roundings in integer arithmetic.
+// exact roundings in integer arithmetic, on 64-bit words. WebAssembly and
+// the 32-bit targets have no 128-bit shift, product or division, where
+// each of the compiler's would be a call: the wide values here are two
+// words, and the quotient's and the root's digits come from an estimate in
+// double that is then corrected exactly.
 #include "numeric/ext64.h"
 
 #include <cmath>
@@ -12,18 +16,48 @@ namespace {
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
-int leading_zeros(u128 m) {
-  const auto hi = static_cast<std::uint64_t>(m >> 64);
-  return hi != 0 ? __builtin_clzll(hi) : 64 + __builtin_clzll(static_cast<std::uint64_t>(m));
+// A 128-bit magnitude, hi 2^64 + lo, with the wrapping + and - of two's
+// complement; a difference that went below zero has its top bit set.
+struct Wide {
+  std::uint64_t hi = 0;
+  std::uint64_t lo = 0;
+};
+
+Wide operator+(Wide a, Wide b) {
+  const std::uint64_t lo = a.lo + b.lo;
+  return {a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
+}
+Wide operator-(Wide a, Wide b) { return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
+bool operator<(Wide a, Wide b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; }
+bool below_zero(Wide a) { return (a.hi >> 63) != 0; }
+Wide product(std::uint64_t a, std::uint64_t b) {
+  Wide p;
+  wide_product(a, b, p.hi, p.lo);
+  return p;
+}
+// A two's complement value, of size below 2^100, in double (rounded).
+double to_double(Wide a) {
+  return static_cast<double>(static_cast<std::int64_t>(a.hi)) * 0x1p64 + static_cast<double>(a.lo);
 }
 
-// m shifted right by d, with any bit shifted out kept as a 1 in the last
-// place (a sticky bit): enough for rounding while two guard bits remain.
-u128 shift_right_jam(u128 m, int d) {
+// m shifted right by d >= 0, with any bit shifted out kept as a 1 in the
+// last place (a sticky bit): enough for rounding while two guard bits remain.
+Wide shift_right_jam(Wide m, int d) {
   if (d == 0) return m;
-  if (d >= 128) return m != 0 ? 1 : 0;
-  const u128 lost = m & ((u128{1} << d) - 1);
-  return (m >> d) | (lost != 0 ? 1 : 0);
+  if (d >= 128) return {0, (m.hi | m.lo) != 0 ? 1u : 0u};
+  Wide r;
+  std::uint64_t lost = 0;
+  if (d >= 64) {
+    const int e = d - 64;
+    r.lo = e == 0 ? m.hi : m.hi >> e;
+    lost = m.lo | (e == 0 ? 0 : m.hi << (64 - e));
+  } else {
+    r.hi = m.hi >> d;
+    r.lo = m.lo >> d | m.hi << (64 - d);
+    lost = m.lo << (64 - d);
+  }
+  r.lo |= lost != 0 ? 1 : 0;
+  return r;
 }
 
 SoftExt special(SoftExt::Kind kind, bool neg) {
@@ -31,6 +65,30 @@ SoftExt special(SoftExt::Kind kind, bool neg) {
   const double v = kind == SoftExt::Kind::inf ? std::numeric_limits<double>::infinity()
                                                : std::numeric_limits<double>::quiet_NaN();
   return SoftExt(neg ? -v : v);
+}
+
+// n / d for n = n_hi 2^64 + n_lo and d >= 2^63 whose quotient lies in
+// [2^63, 2^64): the quotient q and the remainder 0 <= r < d. The last
+// steps make q exact from any estimate; the estimates only make them
+// short. The first, in double, is within 2^64 3.1 2^-53 + 1 < 6400 of
+// n / d, so its remainder is below 2^77 in size; the remainder's quotient,
+// in double again, brings q within 1 of the truth (in tests never off).
+void divide(Wide n, std::uint64_t d, std::uint64_t& q, std::uint64_t& r) {
+  const double dd = static_cast<double>(d);
+  const double estimate = (static_cast<double>(n.hi) * 0x1p64 + static_cast<double>(n.lo)) / dd;
+  q = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
+  Wide rest = n - product(q, d);
+  q += static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(to_double(rest) / dd)));
+  rest = n - product(q, d);
+  while (below_zero(rest)) {
+    --q;
+    rest = rest + Wide{0, d};
+  }
+  while (!(rest < Wide{0, d})) {
+    ++q;
+    rest = rest - Wide{0, d};
+  }
+  r = rest.lo;
 }
 
 }  // namespace
@@ -51,18 +109,25 @@ void move_magnitude(std::uint64_t& man, int& exponent, int away) {
   }
 }
 
+// From the double's fields: its significand moved up to bit 63, a
+// subnormal's as far as its leading bit needs.
 SoftExt::SoftExt(double d) {
-  neg_ = std::signbit(d);
-  if (std::isnan(d)) {
-    kind_ = Kind::nan;
-  } else if (std::isinf(d)) {
-    kind_ = Kind::inf;
-  } else if (d != 0.0) {
-    int e = 0;
-    const double f = std::frexp(std::fabs(d), &e);  // in [1/2, 1), exactly
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  neg_ = (bits >> 63) != 0;
+  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0x7FF) {
+    kind_ = fraction != 0 ? Kind::nan : Kind::inf;
+  } else if (biased != 0) {
     kind_ = Kind::normal;
-    man_ = static_cast<std::uint64_t>(std::ldexp(f, 64));
-    exp_ = e - 64;
+    man_ = (fraction | std::uint64_t{1} << 52) << 11;
+    exp_ = biased - 1075 - 11;
+  } else if (fraction != 0) {
+    const int z = __builtin_clzll(fraction);
+    kind_ = Kind::normal;
+    man_ = fraction << z;
+    exp_ = -1074 - z;
   }
 }
 
@@ -76,15 +141,24 @@ SoftExt SoftExt::make(bool neg, std::uint64_t man, int exp2) {
   return v;
 }
 
-// neg ? -m * 2^e : m * 2^e rounded to 64 significant bits, nearest even.
-SoftExt SoftExt::round_pack(bool neg, u128 m, int e) {
-  if (m == 0) return SoftExt();  // an exact zero sum is +0 when rounding to nearest
-  const int z = leading_zeros(m);
-  m <<= z;
-  e -= z;
-  std::uint64_t man = static_cast<std::uint64_t>(m >> 64);
-  const auto rest = static_cast<std::uint64_t>(m);
-  if (rest > kTop || (rest == kTop && (man & 1) != 0)) {
+// neg ? -m * 2^e : m * 2^e, m = hi 2^64 + lo, rounded to 64 significant
+// bits, nearest even.
+SoftExt SoftExt::round_pack(bool neg, std::uint64_t hi, std::uint64_t lo, int e) {
+  if ((hi | lo) == 0) return SoftExt();  // an exact zero sum is +0 when rounding to nearest
+  // Normalised: the leading bit at bit 63 of hi.
+  if (hi == 0) {
+    hi = lo;
+    lo = 0;
+    e -= 64;
+  }
+  const int z = __builtin_clzll(hi);
+  if (z != 0) {
+    hi = hi << z | lo >> (64 - z);
+    lo <<= z;
+    e -= z;
+  }
+  std::uint64_t man = hi;
+  if (lo > kTop || (lo == kTop && (man & 1) != 0)) {
     if (++man == 0) {
       man = kTop;
       ++e;
@@ -123,9 +197,10 @@ SoftExt operator+(const SoftExt& a, const SoftExt& b) {
   const bool a_larger = a.exp_ > b.exp_ || (a.exp_ == b.exp_ && a.man_ >= b.man_);
   const SoftExt& big = a_larger ? a : b;
   const SoftExt& small = a_larger ? b : a;
-  const u128 hi = u128{big.man_} << 63;
-  const u128 lo = shift_right_jam(u128{small.man_} << 63, big.exp_ - small.exp_);
-  return SoftExt::round_pack(big.neg_, big.neg_ == small.neg_ ? hi + lo : hi - lo, big.exp_ - 63);
+  const Wide hi{big.man_ >> 1, big.man_ << 63};
+  const Wide lo = shift_right_jam(Wide{small.man_ >> 1, small.man_ << 63}, big.exp_ - small.exp_);
+  const Wide sum = big.neg_ == small.neg_ ? hi + lo : hi - lo;
+  return SoftExt::round_pack(big.neg_, sum.hi, sum.lo, big.exp_ - 63);
 }
 
 SoftExt operator*(const SoftExt& a, const SoftExt& b) {
@@ -137,7 +212,8 @@ SoftExt operator*(const SoftExt& a, const SoftExt& b) {
     return special(Kind::inf, neg);
   }
   if (a.kind_ == Kind::zero || b.kind_ == Kind::zero) return special(Kind::zero, neg);
-  return SoftExt::round_pack(neg, u128{a.man_} * b.man_, a.exp_ + b.exp_);
+  const Wide p = product(a.man_, b.man_);
+  return SoftExt::round_pack(neg, p.hi, p.lo, a.exp_ + b.exp_);
 }
 
 SoftExt operator/(const SoftExt& a, const SoftExt& b) {
@@ -148,14 +224,17 @@ SoftExt operator/(const SoftExt& a, const SoftExt& b) {
   if (b.kind_ == Kind::inf) return special(Kind::zero, neg);
   if (b.kind_ == Kind::zero) return special(a.kind_ == Kind::zero ? Kind::nan : Kind::inf, neg);
   if (a.kind_ == Kind::zero) return special(Kind::zero, neg);
-  // 128 quotient bits in two long divisions (each quotient below 2^64, as
-  // a.man_ 2^63 < 2^64 b.man_), the remainder kept as a sticky bit.
-  const u128 n1 = u128{a.man_} << 63;
-  const auto q1 = static_cast<std::uint64_t>(n1 / b.man_);
-  const u128 n2 = (n1 % b.man_) << 64;
-  const auto q2 = static_cast<std::uint64_t>(n2 / b.man_);
-  const u128 q = (u128{q1} << 64 | q2) | (n2 % b.man_ != 0 ? 1 : 0);
-  return SoftExt::round_pack(neg, q, a.exp_ - b.exp_ - 127);
+  // The 64-bit quotient q of a.man_ 2^s / b.man_, s = 63 or 64 as the
+  // significands compare, and its rounding from the remainder r against
+  // half of b.man_: as round_pack's lower word, 0 for none, below kTop for
+  // less than half, kTop for half, above it for more.
+  const int s = a.man_ >= b.man_ ? 63 : 64;
+  const Wide n = s == 63 ? Wide{a.man_ >> 1, a.man_ << 63} : Wide{a.man_, 0};
+  std::uint64_t q = 0, r = 0;
+  divide(n, b.man_, q, r);
+  const std::uint64_t other = b.man_ - r;  // r < other exactly when 2 r < b.man_
+  const std::uint64_t rest = r == 0 ? 0 : r < other ? 1 : r == other ? kTop : kTop | 1;
+  return SoftExt::round_pack(neg, q, rest, a.exp_ - b.exp_ - s - 64);
 }
 
 bool is_finite(const SoftExt& v) { return v.kind() == SoftExt::Kind::zero || v.kind() == SoftExt::Kind::normal; }
@@ -174,19 +253,25 @@ SoftExt soft_sqrt(double s) {
   if (!(s > 0.0)) return SoftExt(s);  // +0 (and -0) are their own roots
   // n = s 4^k lies in [2^126, 2^128), so its integer square root m has
   // exactly 64 bits; sqrt(n) exceeds m + 1/2 exactly when n - m^2 > m
-  // (n - m^2 = m + 1/4 cannot happen for integers).
+  // (n - m^2 = m + 1/4 cannot happen for integers). s has at most 53 bits,
+  // so 4^k >= 2^74 and n = top 2^64, top exact in double.
   const auto si = static_cast<std::uint64_t>(s);
   const int bits = 64 - __builtin_clzll(si);
   const int twice_k = (127 - bits) % 2 == 0 ? 127 - bits : 128 - bits;
-  const u128 n = u128{si} << twice_k;
-  u128 m = static_cast<u128>(std::sqrt(static_cast<double>(n)));
-  if (m > ~std::uint64_t{0}) m = ~std::uint64_t{0};
-  for (int i = 0; i < 3; ++i) m = (m + n / m) / 2;  // Newton's iteration, from 53 correct bits
-  while (m * m > n) --m;
-  while (m < ~std::uint64_t{0} && (m + 1) * (m + 1) <= n) ++m;
-  auto man = static_cast<std::uint64_t>(m);
+  const std::uint64_t top = si << (twice_k - 64);
+  const Wide n{top, 0};
+  // sqrt(top) 2^32 in double is within 2^11 of sqrt(n); one Newton step,
+  // m + (n - m^2) / 2m with the exact residual, brings it within 1, and
+  // the steps after make m exact from any estimate.
+  const double root = std::sqrt(static_cast<double>(top)) * 0x1p32;
+  std::uint64_t m = root >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(root);
+  m += static_cast<std::uint64_t>(
+      static_cast<std::int64_t>(std::floor(to_double(n - product(m, m)) / (2.0 * static_cast<double>(m)))));
+  while (n < product(m, m)) --m;
+  while (m < ~std::uint64_t{0} && !(n < product(m + 1, m + 1))) ++m;
+  auto man = m;
   int e = -twice_k / 2;
-  if (n - m * m > m && ++man == 0) {
+  if (Wide{0, m} < n - product(m, m) && ++man == 0) {
     man = kTop;
     ++e;
   }

@@ -1,6 +1,6 @@
 // The software back end of the 64-bit-significand arithmetic (ext64.h):
 // SoftExt, each operation's exact result rounded to 64 bits, nearest even,
-// with integer arithmetic.
+// with integer arithmetic on 64-bit words.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,8 @@ class SoftExt {
   friend bool operator!=(const SoftExt& a, const SoftExt& b) { return !(a == b); }
 
  private:
-  static SoftExt round_pack(bool neg, u128 m, int e);
+  // neg ? -m * 2^e : m * 2^e for m = hi 2^64 + lo, rounded to 64 bits.
+  static SoftExt round_pack(bool neg, std::uint64_t hi, std::uint64_t lo, int e);
 
   Kind kind_ = Kind::zero;
   bool neg_ = false;

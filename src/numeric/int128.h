@@ -159,4 +159,20 @@ using u128 = Uint128;
 using i128 = Int128;
 #endif
 
+// a b exactly, as its high and low halves. Where the target multiplies 64
+// by 64 bits into 128 (x86-64, aarch64, ppc64, riscv64, s390x) that is one
+// product; elsewhere four of 32-bit halves, inline: on WebAssembly the
+// compiler's 128-bit product is a call to a full 128 x 128-bit multiply.
+inline void wide_product(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
+#if defined(__SIZEOF_INT128__) && UINTPTR_MAX > 0xFFFFFFFFu
+  const u128 p = u128{a} * b;
+  hi = static_cast<std::uint64_t>(p >> 64);
+  lo = static_cast<std::uint64_t>(p);
+#else
+  const Uint128 p = Uint128::wide_product(a, b);
+  hi = p.high();
+  lo = p.low();
+#endif
+}
+
 }  // namespace swirl

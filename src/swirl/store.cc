@@ -3,6 +3,7 @@
 // included, and the truncation's range checked on the exponent.
 #include "swirl/store.h"
 
+#include <cstring>
 #include <limits>
 
 namespace swirl {
@@ -29,22 +30,34 @@ Fault store(const SoftExt& v, double& out) {
   }
   // Keep 53 bits, fewer where the result is subnormal (its last bit is
   // 2^-1074 there); the leading bit is 2^(exponent + 63). kept is at most
-  // 2^53, so its conversion to double is exact, and so is the scaling by
-  // a power of two: proofs/store_soft.g proves both and r within half a
-  // unit of the value's last place.
+  // 2^53, so kept 2^(exponent + drop) is a double or beyond the largest:
+  // proofs/store_soft.g proves it within half a unit of the value's last
+  // place. Its bits are put together directly: with k = exponent + drop
+  // at least -1074, (k + 1074) 2^52 + kept is the double's encoding for
+  // every kept up to 2^53 (below 2^52 only where k = -1074, a subnormal,
+  // and 2^53 a carry into the next binade), and the encoding of infinity
+  // or beyond where the value overflows.
   const int lead = v.exponent() + 63;
   const int drop = lead >= -1022 ? 11 : 11 + (-1022 - lead);
   std::uint64_t kept = 0;
   if (drop <= 64) {
     const std::uint64_t man = v.significand();
+    const std::uint64_t rest = drop == 64 ? man : man & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
     kept = drop == 64 ? 0 : man >> drop;
-    const u128 rest = u128{man} & ((u128{1} << drop) - 1);
-    const u128 half = u128{1} << (drop - 1);
     if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
   }  // else below half the smallest subnormal: zero
-  const double r = std::ldexp(static_cast<double>(kept), v.exponent() + drop);
+  constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
+  std::uint64_t bits = kInfinityBits;
+  if (kept == 0) {
+    bits = 0;
+  } else if (lead < 1024) {
+    bits = (static_cast<std::uint64_t>(v.exponent() + drop + 1074) << 52) + kept;
+  }
+  double r = 0.0;
+  std::memcpy(&r, &bits, sizeof r);
   out = v.negative() ? -r : r;
-  return std::isinf(r) ? Fault::overflow : Fault::none;
+  return bits == kInfinityBits ? Fault::overflow : Fault::none;
 }
 
 Fault truncate16(const SoftExt& v, std::int16_t& out) {
