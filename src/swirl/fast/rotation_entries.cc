@@ -3,6 +3,7 @@
 #include "swirl/fast/rotation_entries.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "swirl/fast/cpu_features.h"
 
@@ -18,25 +19,31 @@ namespace swirl {
 // rounded: proofs/rotation_row.g bounds the mapping's column against
 // 160 + t itself, t the rounded u - v.) A value
 // t is decided when |frac(t) - 1/2| < h = 1/2 - e, frac being its distance
-// to its truncation: t is finite and below 2^31 in size, so the conversion
-// is exact and so are frac and frac - 1/2 (multiples of the last place of
-// t, below 1 in size). The floor is taken as exact only where t is decided,
-// hence not an integer.
+// to its truncation: t is finite and below 2^31 in size, so frac and
+// frac - 1/2 are exact (multiples of the last place of t, below 1 in size).
+// The floor is taken as exact only where t is decided, hence not an
+// integer.
 //
 // Free of branches and calls, so that the compiler runs the 161 pairs in
-// vector lanes (AVX2 where the machine has it): whether a source is
-// off-screen is data, not a predictable path.
+// vector lanes (AVX2 where the machine has it, WebAssembly's 128-bit
+// vectors): whether a source is off-screen is data, not a predictable path.
+// The floor becomes an integer by the sum F + 1.5 2^52, exact for a whole
+// |F| <= 2^31 and holding F's two's complement in its low 32 bits: the
+// vector conversion to 32-bit integers that WebAssembly's compilers do not
+// emit, and there each scalar one is checked against overflow.
 namespace {
 
 // The kernel's one body, inlined into each copy (cpu_features.h).
 __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntries& out) {
   // The floor of t and whether t is decided.
   const auto floor_of = [](double t, double h, int& decided) {
-    const auto trunc = static_cast<std::int32_t>(t);
-    const double frac = t - trunc;
+    const double frac = t - std::trunc(t);
     const double off = std::fabs(std::fabs(frac) - 0.5);
     decided = off < h;
-    return trunc - (t < 0);
+    const double shifted = std::floor(t) + 0x1.8p52;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
   };
   // The entry of source column 160 + fx and row 100 + fy, truncated toward
   // zero and taken modulo 2^16 as signed numbers.
