@@ -13,9 +13,7 @@ namespace swirl::fixed_point {
 
 // The whole product a b of two words, as its high and low words.
 inline void full_product(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
-  const u128 p = u128{a} * b;
-  hi = static_cast<std::uint64_t>(p >> 64);
-  lo = static_cast<std::uint64_t>(p);
+  wide_product(a, b, hi, lo);
 }
 
 inline void full_product(u128 a, u128 b, u128& hi, u128& lo) {

@@ -53,9 +53,10 @@ constexpr void two_over_pi_window(int i_lo, int i_hi, std::uint64_t* t, int n) {
 inline std::uint64_t times_window(std::uint64_t m, std::uint64_t* p, int n) {
   std::uint64_t carry = 0;
   for (int k = 0; k < n; ++k) {
-    const u128 v = static_cast<u128>(p[k]) * m + carry;
-    p[k] = static_cast<std::uint64_t>(v);
-    carry = static_cast<std::uint64_t>(v >> 64);
+    std::uint64_t hi = 0, lo = 0;
+    wide_product(p[k], m, hi, lo);
+    p[k] = lo + carry;
+    carry = hi + (p[k] < lo ? 1 : 0);  // below 2^64: p[k] m + carry < 2^128
   }
   return carry;
 }
