@@ -125,13 +125,6 @@ void wide_sin_cos(double a, Wide<N>& s, Wide<N>& c) {
   s = a < 0 ? -sin_abs : sin_abs;
 }
 
-// v rounded, allowing an error of 2^20 units of its last place: the reduced
-// angle's 3.45 and the series' under 110 in all, many times over.
-template <int N>
-bool rounded(const Wide<N>& v, Ext& out) {
-  return v.round(Wide<N>::power_of_two(Wide<N>::kFraction - 20), out);
-}
-
 // 1/sqrt(n) by Newton's iteration y <- y (3 - n y^2) / 2, each one
 // doubling the 53 correct bits of the start.
 template <int N>
@@ -146,13 +139,6 @@ template <int N>
 Wide<N> times_whole(const Wide<N>& w, double k) {
   const Wide<N> m = w.times(static_cast<std::uint64_t>(std::fabs(k)));
   return k < 0 ? -m : m;
-}
-
-template <int N>
-bool try_sin_cos(double a, bool want_sin, Ext& out) {
-  Wide<N> s, c;
-  wide_sin_cos(a, s, c);
-  return rounded(want_sin ? s : c, out);
 }
 
 // atan2(oy, ox) unrounded: theta0 plus asin u.
@@ -173,7 +159,7 @@ Wide<N> wide_atan2(double oy, double ox) {
 
 template <int N>
 bool try_atan2(double oy, double ox, Ext& out) {
-  return rounded(wide_atan2<N>(oy, ox), out);
+  return cr_decided(wide_atan2<N>(oy, ox), out);
 }
 
 // No argument is known to come this close (see the opening comment); were
@@ -183,7 +169,7 @@ bool try_atan2(double oy, double ox, Ext& out) {
 
 Ext sin_or_cos(double a, bool want_sin) {
   Ext out{};
-  if (try_sin_cos<3>(a, want_sin, out) || try_sin_cos<6>(a, want_sin, out)) return out;
+  if (cr_sin_cos_at<3>(a, want_sin, out) || cr_sin_cos_at<6>(a, want_sin, out)) return out;
   too_close();
 }
 
@@ -219,6 +205,25 @@ bool unit_value(double a, bool want_sin, Ext& out) {
 }
 
 }  // namespace
+
+// v rounded, allowing an error of 2^20 units of its last place: the reduced
+// angle's 3.45 and the series' under 110 in all, many times over.
+template <int N>
+bool cr_decided(const Wide<N>& v, Ext& out) {
+  return v.round(Wide<N>::power_of_two(Wide<N>::kFraction - 20), out);
+}
+
+template <int N>
+bool cr_sin_cos_at(double a, bool want_sin, Ext& out) {
+  Wide<N> s, c;
+  wide_sin_cos(a, s, c);
+  return cr_decided(want_sin ? s : c, out);
+}
+
+template bool cr_decided<3>(const Wide<3>&, Ext&);
+template bool cr_decided<6>(const Wide<6>&, Ext&);
+template bool cr_sin_cos_at<3>(double, bool, Ext&);
+template bool cr_sin_cos_at<6>(double, bool, Ext&);
 
 bool cr_known(double a, bool want_sin, Ext& out) {
   if (unit_value(a, want_sin, out)) return true;
