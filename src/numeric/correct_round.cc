@@ -88,6 +88,20 @@ void reduce(double abs_a, int& j, Wide<N>& f) {
 // cos) at F = 128, 77 (76) at F = 320, is below U, so that the term after
 // it is cut off to zero: at most 21 terms after the first at F = 128 and
 // 39 at F = 320, whose errors add, and a rest of the series below 1 U.
+//
+// It is not the series of the quick and 128-bit evaluations
+// (fixed_point.h), and cannot soundly be as that stands. That one is
+// Horner's rule in z = d^2 with the coefficients floor(2^P / n!), sound
+// because the steps sin(k pi/256) (sin_steps.h) first bring d within
+// pi/512: each coefficient's cut of a unit then counts z^j < 1 times. Here
+// r runs to pi/2 and z to 2.47, so the cut at degree 2j + 1 counts 2.47^j
+// times: up to 2^25 U over the 19 coefficients of F = 128 and 2^50 U over
+// the 38 of F = 320 (measured at r just below pi/2: about 2^17 and
+// 2^43 U), past the allowance of 2^20 U; whereas each step here, divided
+// by k >= 6 after the product with r^2 <= 2.47, shrinks the error it
+// carries. The steps that would shorten r hold 126 bits, not 320, and the
+// coefficients there take n! in one word, 34! at the most, where these
+// run to 1/77!.
 template <int N>
 void sin_cos_series(const Wide<N>& r, Wide<N>& s, Wide<N>& c) {
   const Wide<N> r2 = r * r;
