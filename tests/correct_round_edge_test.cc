@@ -80,7 +80,7 @@ struct DecisionCase {
 constexpr std::uint64_t kBelowOne = ~std::uint64_t{0};  // 1 - 2^-64 with exp -64
 constexpr std::uint64_t kOdd = 0xb504f333f9de6485;      // about 0.707 with exp -64
 constexpr std::uint64_t kEven = 0xb504f333f9de6484;
-constexpr std::uint64_t kTop = std::uint64_t{1} << 63;  // 2^-62 with exp -125
+constexpr std::uint64_t kTop = std::uint64_t{1} << 63;  // 1 with exp -63, 2^-62 with exp -125
 
 constexpr DecisionCase kDecisions[] = {
     {"F=128, 1 - 2^-65 (the midpoint below 1), 0.9 allowance above", 3, kBelowOne, -64, Beside::midpoint, 0.9, false, false},
@@ -96,6 +96,7 @@ constexpr DecisionCase kDecisions[] = {
     {"F=128, a negative midpoint, 0.9 beyond", 3, kOdd, -64, Beside::midpoint, 0.9, true, false},
     {"F=128, a negative midpoint, 1.1 beyond", 3, kOdd, -64, Beside::midpoint, 1.1, true, true},
     {"F=128, 0.9 allowance beside a 64-bit value", 3, kOdd, -64, Beside::value, 0.9, false, true},
+    {"F=128, 0.9 allowance below 1: rounds up across the power of two", 3, kTop, -63, Beside::value, -0.9, false, true},
     {"F=128, 2^-62 in size: the allowance spans 2^17 last places", 3, kTop, -125, Beside::value, 0.0, false, false},
     {"F=320, 1 - 2^-65, 0.9 allowance above", 6, kBelowOne, -64, Beside::midpoint, 0.9, false, false},
     {"F=320, 1 - 2^-65, 0.9 allowance below", 6, kBelowOne, -64, Beside::midpoint, -0.9, false, false},
