@@ -2,6 +2,8 @@
 // tests that hold its results to MPFR's.
 #pragma once
 
+#include <cstdint>  // before mpfr.h, which then declares its intmax_t functions
+
 #include <mpfr.h>
 
 #include "numeric/ext64.h"
