@@ -19,9 +19,9 @@
 #include "swirl/directions.h"
 #include "numeric/library_bracket.h"
 #include "swirl/geometry.h"
-#include "swirl/store.h"
 
 #ifdef SWIRL_HAVE_MPFR
+#include "mpfr_ext.h"
 #include "mpfr_number.h"
 #endif
 
@@ -29,21 +29,6 @@ namespace swirl {
 namespace {
 
 #ifdef SWIRL_HAVE_MPFR
-
-void to_mpfr(const Ext& e, mpfr_ptr out) {
-#ifdef SWIRL_NATIVE_EXT
-  mpfr_set_ld(out, e, MPFR_RNDN);  // exact: both hold 64 bits
-#else
-  if (e.kind() != SoftExt::Kind::normal) {
-    double d = 0.0;
-    store(e, d);
-    mpfr_set_d(out, d, MPFR_RNDN);
-    return;
-  }
-  mpfr_set_uj_2exp(out, e.significand(), e.exponent(), MPFR_RNDN);
-  if (e.negative()) mpfr_neg(out, out, MPFR_RNDN);
-#endif
-}
 
 // got equals MPFR's value, and the bracket holds it.
 ::testing::AssertionResult matches(const Ext& got, const Bracket& br, mpfr_ptr want) {

@@ -17,6 +17,7 @@
 #include "swirl/quick_coordinate.h"
 
 #ifdef SWIRL_HAVE_MPFR
+#include "mpfr_ext.h"
 #include "mpfr_number.h"
 #endif
 
@@ -51,19 +52,6 @@ TEST(SinCos128, ConstantsAreTheirValuesCutOff) {
     if (k == 128) mpfr_set_ui(x.get(), 1, MPFR_RNDN);
     EXPECT_TRUE(fixed_equals(x.get(), kSinSteps[2 * k], kSinSteps[2 * k + 1])) << "sin(" << k << " pi/256)";
   }
-}
-
-void to_mpfr(const Ext& e, mpfr_ptr out) {
-#ifdef SWIRL_NATIVE_EXT
-  mpfr_set_ld(out, e, MPFR_RNDN);  // exact: both hold 64 bits
-#else
-  if (e.kind() != SoftExt::Kind::normal) {
-    mpfr_set_zero(out, e.negative() ? -1 : 1);
-    return;
-  }
-  mpfr_set_uj_2exp(out, e.significand(), e.exponent(), MPFR_RNDN);
-  if (e.negative()) mpfr_neg(out, out, MPFR_RNDN);
-#endif
 }
 
 struct Tally {

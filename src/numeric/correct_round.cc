@@ -88,6 +88,20 @@ void reduce(double abs_a, int& j, Wide<N>& f) {
 // cos) at F = 128, 77 (76) at F = 320, is below U, so that the term after
 // it is cut off to zero: at most 21 terms after the first at F = 128 and
 // 39 at F = 320, whose errors add, and a rest of the series below 1 U.
+//
+// It is not the series of the quick and 128-bit evaluations
+// (fixed_point.h), and cannot soundly be as that stands. That one is
+// Horner's rule in z = d^2 with the coefficients floor(2^P / n!), sound
+// because the steps sin(k pi/256) (sin_steps.h) first bring d within
+// pi/512: each coefficient's cut of a unit then counts z^j < 1 times. Here
+// r runs to pi/2 and z to 2.47, so the cut at degree 2j + 1 counts 2.47^j
+// times: up to 2^25 U over the 19 coefficients of F = 128 and 2^50 U over
+// the 38 of F = 320 (measured at r just below pi/2: about 2^17 and
+// 2^43 U), past the allowance of 2^20 U; whereas each step here, divided
+// by k >= 6 after the product with r^2 <= 2.47, shrinks the error it
+// carries. The steps that would shorten r hold 126 bits, not 320, and the
+// coefficients there take n! in one word, 34! at the most, where these
+// run to 1/77!.
 template <int N>
 void sin_cos_series(const Wide<N>& r, Wide<N>& s, Wide<N>& c) {
   const Wide<N> r2 = r * r;
@@ -125,13 +139,6 @@ void wide_sin_cos(double a, Wide<N>& s, Wide<N>& c) {
   s = a < 0 ? -sin_abs : sin_abs;
 }
 
-// v rounded, allowing an error of 2^20 units of its last place: the reduced
-// angle's 3.45 and the series' under 110 in all, many times over.
-template <int N>
-bool rounded(const Wide<N>& v, Ext& out) {
-  return v.round(Wide<N>::power_of_two(Wide<N>::kFraction - 20), out);
-}
-
 // 1/sqrt(n) by Newton's iteration y <- y (3 - n y^2) / 2, each one
 // doubling the 53 correct bits of the start.
 template <int N>
@@ -146,13 +153,6 @@ template <int N>
 Wide<N> times_whole(const Wide<N>& w, double k) {
   const Wide<N> m = w.times(static_cast<std::uint64_t>(std::fabs(k)));
   return k < 0 ? -m : m;
-}
-
-template <int N>
-bool try_sin_cos(double a, bool want_sin, Ext& out) {
-  Wide<N> s, c;
-  wide_sin_cos(a, s, c);
-  return rounded(want_sin ? s : c, out);
 }
 
 // atan2(oy, ox) unrounded: theta0 plus asin u.
@@ -173,7 +173,7 @@ Wide<N> wide_atan2(double oy, double ox) {
 
 template <int N>
 bool try_atan2(double oy, double ox, Ext& out) {
-  return rounded(wide_atan2<N>(oy, ox), out);
+  return cr_decided(wide_atan2<N>(oy, ox), out);
 }
 
 // No argument is known to come this close (see the opening comment); were
@@ -183,7 +183,7 @@ bool try_atan2(double oy, double ox, Ext& out) {
 
 Ext sin_or_cos(double a, bool want_sin) {
   Ext out{};
-  if (try_sin_cos<3>(a, want_sin, out) || try_sin_cos<6>(a, want_sin, out)) return out;
+  if (cr_sin_cos_at<3>(a, want_sin, out) || cr_sin_cos_at<6>(a, want_sin, out)) return out;
   too_close();
 }
 
@@ -219,6 +219,25 @@ bool unit_value(double a, bool want_sin, Ext& out) {
 }
 
 }  // namespace
+
+// v rounded, allowing an error of 2^20 units of its last place: the reduced
+// angle's 3.45 and the series' under 110 in all, many times over.
+template <int N>
+bool cr_decided(const Wide<N>& v, Ext& out) {
+  return v.round(Wide<N>::power_of_two(Wide<N>::kFraction - 20), out);
+}
+
+template <int N>
+bool cr_sin_cos_at(double a, bool want_sin, Ext& out) {
+  Wide<N> s, c;
+  wide_sin_cos(a, s, c);
+  return cr_decided(want_sin ? s : c, out);
+}
+
+template bool cr_decided<3>(const Wide<3>&, Ext&);
+template bool cr_decided<6>(const Wide<6>&, Ext&);
+template bool cr_sin_cos_at<3>(double, bool, Ext&);
+template bool cr_sin_cos_at<6>(double, bool, Ext&);
 
 bool cr_known(double a, bool want_sin, Ext& out) {
   if (unit_value(a, want_sin, out)) return true;

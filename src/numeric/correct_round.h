@@ -4,6 +4,7 @@
 #pragma once
 
 #include "numeric/ext64.h"
+#include "numeric/wide_fixed.h"
 
 namespace swirl {
 
@@ -24,5 +25,22 @@ bool cr_known(double a, bool want_sin, Ext& out);
 // lo each within a unit of their last place, of the wide value and of its
 // remainder.
 void atan2_double_double(double oy, double ox, double& hi, double& lo);
+
+// The steps of the functions above, declared for the tests of their edge.
+// cr_decided: v, a value with F = Wide<N>::kFraction bits after the point
+// (128 or 320) and within the allowance 2^-(F - 20) of the true value,
+// rounded to 64 bits, nearest even, where every value within the allowance
+// of v rounds alike; false where some does not, and the function tries the
+// next precision. cr_sin_cos_at: sin a (want_sin) or cos a, |a| >= 2^-34,
+// evaluated at that precision and rounded so.
+template <int N>
+bool cr_decided(const Wide<N>& v, Ext& out);
+template <int N>
+bool cr_sin_cos_at(double a, bool want_sin, Ext& out);
+
+extern template bool cr_decided<3>(const Wide<3>&, Ext&);
+extern template bool cr_decided<6>(const Wide<6>&, Ext&);
+extern template bool cr_sin_cos_at<3>(double, bool, Ext&);
+extern template bool cr_sin_cos_at<6>(double, bool, Ext&);
 
 }  // namespace swirl
