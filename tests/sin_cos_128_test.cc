@@ -71,8 +71,9 @@ struct Tally {
   int known = 0;
 };
 
-// The quick value approx 2^-62 within 2^-58 of MPFR's (at 300 bits) f(a).
-::testing::AssertionResult within_quick_bound(std::int64_t approx, mpfr_ptr arg, bool sine) {
+// The quick value approx 2^-62 within units 2^-62 (2^-58 unless told) of
+// MPFR's (at 300 bits) f(a).
+::testing::AssertionResult within_quick_bound(std::int64_t approx, mpfr_ptr arg, bool sine, double units = 16.0) {
   Mp f(300), diff(300);
   if (sine) {
     mpfr_sin(f.get(), arg, MPFR_RNDN);
@@ -82,8 +83,10 @@ struct Tally {
   mpfr_set_sj_2exp(diff.get(), approx, -62, MPFR_RNDN);  // exact
   mpfr_sub(diff.get(), diff.get(), f.get(), MPFR_RNDN);
   mpfr_abs(diff.get(), diff.get(), MPFR_RNDN);
-  if (mpfr_cmp_ui_2exp(diff.get(), 1, -58) <= 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << (sine ? "sin" : "cos") << " is off by 2^" << mpfr_get_exp(diff.get()) - 1;
+  mpfr_mul_2si(diff.get(), diff.get(), 62, MPFR_RNDN);  // exact
+  if (mpfr_cmp_d(diff.get(), units) <= 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (sine ? "sin" : "cos") << " is off by " << mpfr_get_d(diff.get(), MPFR_RNDU)
+                                       << " 2^-62";
 }
 
 // The rough cosine within 2^-51 of MPFR's (at 300 bits) cos a.
@@ -108,6 +111,9 @@ void check(double a, Tally& tally) {
   EXPECT_TRUE(within_quick_bound(quick.sin, arg.get(), true)) << std::hexfloat << a;
   EXPECT_TRUE(within_quick_bound(quick.cos, arg.get(), false)) << std::hexfloat << a;
   EXPECT_TRUE(within_rough_bound(a, arg.get())) << std::hexfloat << a;
+  QuickReduced r;
+  quick_reduce(&a, &r, 1);
+  EXPECT_TRUE(within_quick_bound(quick_cos(r), arg.get(), false, 6.2)) << std::hexfloat << "cos alone " << a;
   const SinCos64 v(a);
   tally.values += 2;
   Ext value{};
