@@ -98,10 +98,11 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
       // every column off the picture.
       const bool rough = std::fabs(rad) < kRoughUpTo;
       values.reduce(ang, count, rough);
+      const QuickOffscreen column_off(rad, kCentreColumn, kWidth - 1);
       for (int c = 0; c < count; ++c) {
         std::uint16_t entry = 0;
         if (rough ? decided_offscreen(values.rough(c), rad, kCentreColumn, kWidth - 1)
-                  : quick_coordinate(values.cos_alone(c), rad, kCentreColumn, kWidth - 1).offscreen) {
+                  : column_off(values.cos_alone(c))) {
           table[static_cast<std::size_t>(index[c])] = kOffscreen;
         } else if (quick_entry(values.value(c), rad, entry)) {
           table[static_cast<std::size_t>(index[c])] = entry;
