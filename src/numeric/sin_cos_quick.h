@@ -186,14 +186,16 @@ inline std::int64_t quick_cos(const QuickReduced& r) {
   const Fixed base = sin_step<Fixed>(odd ? r.k : 128 - r.k);
   const Fixed other = sin_step<Fixed>(odd ? 128 - r.k : r.k);
   const bool other_negative = odd == r.d_negative;  // the sign of D' = -D (j even) or D (j odd)
-  const double d = static_cast<double>(r.dfix) * 0x1p-62;
+  // Each word below 2^63: converted as a signed one, in one instruction.
+  const double d = static_cast<double>(static_cast<std::int64_t>(r.dfix)) * 0x1p-62;
   const double z = d * d;
   const double big_w = z * (0.5 - z * (1.0 / 24.0 - z * (1.0 / 720.0)));
   const double w = z * (1.0 / 6.0 - z * (1.0 / 120.0));
   const double signed_d = other_negative ? -d : d;
   // In units of 2^-62: base W + other D' w, with base and other as the
   // whole numbers of the table.
-  const double small = static_cast<double>(base) * big_w + static_cast<double>(other) * signed_d * w;
+  const double small = static_cast<double>(static_cast<std::int64_t>(base)) * big_w +
+                       static_cast<double>(static_cast<std::int64_t>(other)) * signed_d * w;
   const auto other_d = static_cast<std::int64_t>(mul(other, r.dfix));
   const std::int64_t value = static_cast<std::int64_t>(base) + (other_negative ? -other_d : other_d) -
                              static_cast<std::int64_t>(small);
