@@ -115,7 +115,8 @@ inline QuickCoordinate quick_coordinate(std::int64_t approx, double rad, double 
 // modulo 2^64 are the two's complement bits shifted, as 2^128 is a whole
 // multiple of 2^(52 + 64). Off the picture where every whole number from
 // lo to hi + 1, modulo 2^16, is past last. Any other size of rad shows
-// nothing off the picture.
+// nothing off the picture. As for quick_coordinate, its callers take only
+// |rad| <= 2^63 - 2^12, where the mapping's coordinate cannot fault.
 class QuickOffscreen {
  public:
   QuickOffscreen(double rad, int centre, int last) : last_(last) {
