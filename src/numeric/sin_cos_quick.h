@@ -165,8 +165,8 @@ inline double rough_cos(const QuickReduced& r) {
   return r.j == 0 ? cos_r : r.j == 1 ? -sin_r : r.j == 2 ? -cos_r : sin_r;
 }
 
-// cos a alone from its reduction r, as a multiple of 2^-62 within 6.2 of
-// them of the true value (proofs/quick_cos.g; 16, 2^-58, is what the
+// cos a alone from its reduction r, as a multiple of 2^-62 within
+// 6.2 2^-62 of the true value (proofs/quick_cos.g; 2^-58 is what the
 // callers of QuickSinCos allow): where only the column is needed, at a
 // fraction of quick_finish's products. The quarter turn j picks
 // +-cos(k pi/256 + D) or +-sin(k pi/256 + D), each of the form
