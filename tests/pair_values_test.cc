@@ -50,6 +50,8 @@ TEST(PairValues, EachPixelHasItsOwnAnglesValues) {
               << row.name << ": pair " << p << ", pixel " << c << ": rough cosine " << values.rough(c) << ", not "
               << rough_cos(r);
         }
+        EXPECT_EQ(values.cos_alone(c), quick_cos(r))
+            << row.name << ": pair " << p << ", pixel " << c << ": cos alone";
         if (p == 0 && !row.finish_first) continue;
         const QuickSinCos want(a);
         const QuickSinCos got = values.value(c);

@@ -157,22 +157,39 @@ void rough_coordinate(double approx, double rad, mpfr_ptr x) {
   mpfr_add_ui(x, x, 160, MPFR_RNDN);
 }
 
+// The 64-bit value v whose column lies just below (or at or above) the
+// case's edge, and that column.
+int column_beside_wrap(const RoughEdge& c, bool from_below, mpfr_ptr v) {
+  Mp edge(200);
+  mpfr_set_d(edge.get(), std::floor(std::ldexp(0.75 * std::fabs(c.rad), -16)), MPFR_RNDN);
+  mpfr_mul_2si(edge.get(), edge.get(), 16, MPFR_RNDN);
+  if (c.rad < 0) mpfr_neg(edge.get(), edge.get(), MPFR_RNDN);
+  mpfr_add_si(edge.get(), edge.get(), c.plus, MPFR_RNDN);  // exact at 200 bits
+  value_beside(c.name, c.rad, 160, edge.get(), from_below, v);
+  return mapping_coordinate(v, c.rad, 160);
+}
+
+// check(from_below, v, column) for each side of the case's edge whose
+// column is on the picture; one side at least must be.
+template <class Check>
+void each_side_on_the_picture(const RoughEdge& c, Check check) {
+  int tried = 0;
+  for (const bool from_below : {true, false}) {
+    Mp v;
+    const int column = column_beside_wrap(c, from_below, v.get());
+    if (column < 0 || column > kWidth - 1) continue;  // the picture lies on the other side
+    ++tried;
+    check(from_below, v.get(), column);
+  }
+  EXPECT_GT(tried, 0) << c.name << ": no side of the edge is on the picture";
+}
+
 TEST(QuickMargins, RoughWindowShowsNoColumnOnThePictureOff) {
   for (const RoughEdge& c : kRoughEdges) {
-    int tried = 0;
-    for (const bool from_below : {true, false}) {
-      Mp v, edge(200);
-      mpfr_set_d(edge.get(), std::floor(std::ldexp(0.75 * std::fabs(c.rad), -16)), MPFR_RNDN);
-      mpfr_mul_2si(edge.get(), edge.get(), 16, MPFR_RNDN);
-      if (c.rad < 0) mpfr_neg(edge.get(), edge.get(), MPFR_RNDN);
-      mpfr_add_si(edge.get(), edge.get(), c.plus, MPFR_RNDN);  // exact at 200 bits
-      value_beside(c.name, c.rad, 160, edge.get(), from_below, v.get());
-      const int column = mapping_coordinate(v.get(), c.rad, 160);
-      if (column < 0 || column > kWidth - 1) continue;  // the picture lies on the other side
-      ++tried;
+    each_side_on_the_picture(c, [&c](bool from_below, mpfr_ptr v, int column) {
       // Of the doubles within 2^-51 of v, the one whose x lies furthest
       // across the edge.
-      const double nearest = mpfr_get_d(v.get(), MPFR_RNDN);
+      const double nearest = mpfr_get_d(v, MPFR_RNDN);
       const bool push_up = from_below;  // x toward +inf
       double best = nearest;
       Mp x(53), best_x(53), gap(200);
@@ -180,7 +197,7 @@ TEST(QuickMargins, RoughWindowShowsNoColumnOnThePictureOff) {
       for (int k = -16; k <= 16; ++k) {
         const double approx = nearest + k * std::ldexp(1.0, std::ilogb(nearest) - 52);
         mpfr_set_d(gap.get(), approx, MPFR_RNDN);
-        mpfr_sub(gap.get(), gap.get(), v.get(), MPFR_RNDN);  // exact at 200 bits
+        mpfr_sub(gap.get(), gap.get(), v, MPFR_RNDN);  // exact at 200 bits
         mpfr_abs(gap.get(), gap.get(), MPFR_RNDN);
         if (mpfr_cmp_ui_2exp(gap.get(), 1, -51) > 0) continue;
         rough_coordinate(approx, c.rad, x.get());
@@ -191,8 +208,31 @@ TEST(QuickMargins, RoughWindowShowsNoColumnOnThePictureOff) {
       }
       EXPECT_FALSE(decided_offscreen(best, c.rad, 160.0, kWidth - 1))
           << c.name << ", " << (from_below ? "below" : "above") << ": column " << column << " shown off the picture";
-    }
-    EXPECT_GT(tried, 0) << c.name << ": no side of the edge is on the picture";
+    });
+  }
+}
+
+// The window beyond 2^62 (QuickOffscreen): each case puts the mapping's
+// column (from MPFR) on the picture just beside an edge (column 0 after
+// the 16-bit wrap, or the last column), cos a about 3/4, and the value as
+// far toward the other side as its bound allows (far_approx). It must
+// never show such a column off the picture.
+const RoughEdge kBeyondEdges[] = {
+    {"column 0 after the wrap, rad 2^62", 0x1.0000000000001p62, 0},
+    {"the last column, rad 2^62", 0x1.3p62, 320},
+    {"column 0 after the wrap, rad 2^63 - 2^12", 0x1p63 - 0x1p12, 0},
+    {"the last column, rad 2^63 - 2^12", 0x1p63 - 0x1p12, 320},
+    {"the last column, negative rad 2^62", -0x1.9p62, 319},
+    {"the last column, negative rad 2^63 - 2^12", -(0x1p63 - 0x1p12), 319},
+};
+
+TEST(QuickMargins, WindowBeyond2To62ShowsNoColumnOnThePictureOff) {
+  for (const RoughEdge& c : kBeyondEdges) {
+    each_side_on_the_picture(c, [&c](bool from_below, mpfr_ptr v, int column) {
+      const std::int64_t approx = far_approx(v, from_below == (c.rad > 0));
+      EXPECT_FALSE(QuickOffscreen(c.rad, 160, kWidth - 1)(approx))
+          << c.name << ", " << (from_below ? "below" : "above") << ": column " << column << " shown off the picture";
+    });
   }
 }
 

@@ -59,8 +59,9 @@ struct Tally {
   int known = 0;
 };
 
-// The quick value approx 2^-62 within 2^-58 of MPFR's (at 300 bits) f(a).
-::testing::AssertionResult within_quick_bound(std::int64_t approx, mpfr_ptr arg, bool sine) {
+// The quick value approx 2^-62 within units 2^-62 (2^-58 unless told) of
+// MPFR's (at 300 bits) f(a).
+::testing::AssertionResult within_quick_bound(std::int64_t approx, mpfr_ptr arg, bool sine, double units = 16.0) {
   Mp f(300), diff(300);
   if (sine) {
     mpfr_sin(f.get(), arg, MPFR_RNDN);
@@ -70,8 +71,10 @@ struct Tally {
   mpfr_set_sj_2exp(diff.get(), approx, -62, MPFR_RNDN);  // exact
   mpfr_sub(diff.get(), diff.get(), f.get(), MPFR_RNDN);
   mpfr_abs(diff.get(), diff.get(), MPFR_RNDN);
-  if (mpfr_cmp_ui_2exp(diff.get(), 1, -58) <= 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << (sine ? "sin" : "cos") << " is off by 2^" << mpfr_get_exp(diff.get()) - 1;
+  mpfr_mul_2si(diff.get(), diff.get(), 62, MPFR_RNDN);  // exact
+  if (mpfr_cmp_d(diff.get(), units) <= 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (sine ? "sin" : "cos") << " is off by " << mpfr_get_d(diff.get(), MPFR_RNDU)
+                                       << " 2^-62";
 }
 
 // The rough cosine within 2^-51 of MPFR's (at 300 bits) cos a.
@@ -96,6 +99,9 @@ void check(double a, Tally& tally) {
   EXPECT_TRUE(within_quick_bound(quick.sin, arg.get(), true)) << std::hexfloat << a;
   EXPECT_TRUE(within_quick_bound(quick.cos, arg.get(), false)) << std::hexfloat << a;
   EXPECT_TRUE(within_rough_bound(a, arg.get())) << std::hexfloat << a;
+  QuickReduced r;
+  quick_reduce(&a, &r, 1);
+  EXPECT_TRUE(within_quick_bound(quick_cos(r), arg.get(), false, 6.2)) << std::hexfloat << "cos alone " << a;
   const SinCos64 v(a);
   tally.values += 2;
   Ext value{};
@@ -182,42 +188,85 @@ int mpfr_column(double a, double rad) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(t & 0xFFFF));
 }
 
-// What the rough cosine shows off the picture is off it, by MPFR's
-// reckoning, for offsets from 2^30 to 2^63 and angles of every size, the
-// ones whose column lands on or beside the picture among them; and it
-// settles nearly all where the offset is not near the top.
-TEST(SinCos128, RoughCosineShowsOffThePictureOnlyWhatIsOff) {
-  std::mt19937_64 rng(22);
+// An angle whose cosine puts the column at or beside the picture: cos a
+// near (t - 160) / rad for a column t from -40 to 360, moved by whole turns
+// of 2^16 columns now and then. Where |rad| nears 2^63 this misses, as the
+// next double to a moves the column by some 2^10.
+double aimed_anywhere(std::mt19937_64& rng, double rad) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  int near = 0, plain = 0, plain_settled = 0;
-  for (int i = 0; i < 30000; ++i) {
-    const double rad = (rng() & 1 ? 1.0 : -1.0) * std::fmin(std::exp2(30.0 + 33.0 * unit(rng)), 0x1p63 - 0x1p12);
-    double a = (rng() & 1 ? 1.0 : -1.0) * std::exp2(-40.0 + 110.0 * unit(rng));
-    const bool aimed = i % 3 == 0;
-    if (aimed) {
-      // An angle whose cosine puts the column at or beside the picture:
-      // cos a near (t - 160) / rad for a column t from -40 to 360, moved
-      // by whole turns of 2^16 columns now and then.
-      const double t = -40.0 + 400.0 * unit(rng) + 65536.0 * static_cast<double>(rng() % 5);
-      a = std::acos(std::fmin(1.0, std::fabs((t - 160.0) / rad))) +
-          2.0 * 3.141592653589793 * static_cast<double>(rng() % 1000);
+  const double t = -40.0 + 400.0 * unit(rng) + 65536.0 * static_cast<double>(rng() % 5);
+  return std::acos(std::fmin(1.0, std::fabs((t - 160.0) / rad))) +
+         2.0 * 3.141592653589793 * static_cast<double>(rng() % 1000);
+}
+
+// The same for 2^62 <= |rad| < 2^63, by an angle a = delta or pi - delta
+// of either sign, where cos a = +-(1 - delta^2/2) and delta is small
+// enough that the next double moves the column by far less than one: the
+// column R (1 - delta^2/2) + 160, R = +-rad, lies at t modulo 2^16 for
+// R delta^2/2 = D, a whole number of 2^16 from |R| modulo 2^16 less
+// (160 - t) of R's sign.
+double aimed_beyond_2_62(std::mt19937_64& rng, double rad) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double t = std::floor(-40.0 + 400.0 * unit(rng));
+  const bool about_pi = rng() & 1;
+  const double r = about_pi ? -rad : rad;
+  const auto low = static_cast<double>(static_cast<std::uint64_t>(std::fabs(r)) & 0xFFFF);
+  const double d = low + 65536.0 * static_cast<double>(1 + rng() % 1000) + (r > 0 ? 160.0 - t : t - 160.0);
+  const double delta = std::sqrt(2.0 * d / std::fabs(r));
+  const double a = about_pi ? 3.141592653589793 - delta : delta;
+  return rng() & 1 ? -a : a;
+}
+
+// What a first look shows off the picture is off it, by MPFR's
+// reckoning, for its offsets and angles of every size, a third of them
+// aimed at the picture; and it settles nearly all of a random angle's up
+// to settles_below: the rough cosine from 2^30 to 2^63 (not near the top),
+// the cosine alone and its window beyond 2^62.
+struct FirstLook {
+  const char* name;
+  double lowest;  // log2 of the smallest |rad|
+  double span;    // log2 of the largest over the smallest
+  double settles_below;
+  double (*aimed)(std::mt19937_64& rng, double rad);
+  bool (*off)(const QuickReduced& r, double rad);
+};
+
+const FirstLook kFirstLooks[] = {
+    {"rough cosine", 30.0, 33.0, 0x1p50, aimed_anywhere,
+     [](const QuickReduced& r, double rad) { return decided_offscreen(rough_cos(r), rad, 160.0, kWidth - 1); }},
+    {"cosine alone", 62.0, 1.0, 0x1p63, aimed_beyond_2_62,
+     [](const QuickReduced& r, double rad) { return QuickOffscreen(rad, 160, kWidth - 1)(quick_cos(r)); }},
+};
+
+TEST(SinCos128, FirstLookShowsOffThePictureOnlyWhatIsOff) {
+  for (const FirstLook& look : kFirstLooks) {
+    std::mt19937_64 rng(22);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int near = 0, plain = 0, plain_settled = 0;
+    for (int i = 0; i < 30000; ++i) {
+      const double rad = (rng() & 1 ? 1.0 : -1.0) *
+                         std::fmin(std::exp2(look.lowest + look.span * unit(rng)), 0x1p63 - 0x1p12);
+      double a = (rng() & 1 ? 1.0 : -1.0) * std::exp2(-40.0 + 110.0 * unit(rng));
+      const bool aimed = i % 3 == 0;
+      if (aimed) a = look.aimed(rng, rad);
+      QuickReduced r;
+      quick_reduce(&a, &r, 1);
+      const bool off = look.off(r, rad);
+      const int column = mpfr_column(a, rad);
+      near += column >= -40 && column < kWidth + 40;
+      if (off) {
+        ASSERT_TRUE(column < 0 || column >= kWidth)
+            << look.name << ": " << std::hexfloat << "a " << a << " rad " << rad << ": column " << column;
+      }
+      if (!aimed && std::fabs(rad) < look.settles_below) {
+        ++plain;
+        plain_settled += off;
+      }
     }
-    QuickReduced r;
-    quick_reduce(&a, &r, 1);
-    const bool off = decided_offscreen(rough_cos(r), rad, 160.0, kWidth - 1);
-    const int column = mpfr_column(a, rad);
-    near += column >= -40 && column < kWidth + 40;
-    if (off) {
-      ASSERT_TRUE(column < 0 || column >= kWidth) << std::hexfloat << "a " << a << " rad " << rad << ": column " << column;
-    }
-    if (!aimed && std::fabs(rad) < 0x1p50) {
-      ++plain;
-      plain_settled += off;
-    }
+    EXPECT_GT(near, 3000) << look.name << ": too few columns near the picture to test the edges";
+    // Of use only if it settles nearly every column of a random angle.
+    EXPECT_GT(plain_settled, plain * 97 / 100) << look.name << ": " << plain_settled << " of " << plain;
   }
-  EXPECT_GT(near, 3000) << "too few columns near the picture to test the edges";
-  // Of use only if it settles nearly every column of a random angle.
-  EXPECT_GT(plain_settled, plain * 97 / 100) << plain_settled << " of " << plain;
 }
 
 // Angles whose sine or cosine lies within 2^-17 of its unit in the last

@@ -165,6 +165,43 @@ inline double rough_cos(const QuickReduced& r) {
   return r.j == 0 ? cos_r : r.j == 1 ? -sin_r : r.j == 2 ? -cos_r : sin_r;
 }
 
+// cos a alone from its reduction r, as a multiple of 2^-62 within
+// 6.2 2^-62 of the true value (proofs/quick_cos.g; 2^-58 is what the
+// callers of QuickSinCos allow): where only the column is needed, at a
+// fraction of quick_finish's products. The quarter turn j picks
+// +-cos(k pi/256 + D) or +-sin(k pi/256 + D), each of the form
+// base cos D' + other sin D' with two entries of the table and D' = +-D;
+// with d = |D| = dfix 2^-62, cos d = 1 - W and sin d = d (1 - w),
+//   base cos D' + other sin D' = base + other D' - (base W + other D' w).
+// The first two terms are whole multiples of 2^-62, added in integers;
+// the last, below 2^-7 in size, in binary64 by the series of rough_cos
+// (remainders in proofs/rough_cos.sollya), cut toward zero to a multiple
+// of 2^-62. A tiny angle (|a| < 2^-34) has cos a within 2^-69 of 1.
+inline std::int64_t quick_cos(const QuickReduced& r) {
+  using namespace quick_fixed;
+  if (r.tiny) return static_cast<std::int64_t>(kOne);
+  // j = 0: cos(kpi/256 + D) = c0 cos D - s0 sin D; j = 1: -sin(...) =
+  // -(s0 cos D + c0 sin D); j = 2 and 3 the same, negated.
+  const bool odd = (r.j & 1) != 0;
+  const Fixed base = sin_step<Fixed>(odd ? r.k : 128 - r.k);
+  const Fixed other = sin_step<Fixed>(odd ? 128 - r.k : r.k);
+  const bool other_negative = odd == r.d_negative;  // the sign of D' = -D (j even) or D (j odd)
+  // Each word below 2^63: converted as a signed one, in one instruction.
+  const double d = static_cast<double>(static_cast<std::int64_t>(r.dfix)) * 0x1p-62;
+  const double z = d * d;
+  const double big_w = z * (0.5 - z * (1.0 / 24.0 - z * (1.0 / 720.0)));
+  const double w = z * (1.0 / 6.0 - z * (1.0 / 120.0));
+  const double signed_d = other_negative ? -d : d;
+  // In units of 2^-62: base W + other D' w, with base and other as the
+  // whole numbers of the table.
+  const double small = static_cast<double>(static_cast<std::int64_t>(base)) * big_w +
+                       static_cast<double>(static_cast<std::int64_t>(other)) * signed_d * w;
+  const auto other_d = static_cast<std::int64_t>(mul(other, r.dfix));
+  const std::int64_t value = static_cast<std::int64_t>(base) + (other_negative ? -other_d : other_d) -
+                             static_cast<std::int64_t>(small);
+  return r.j == 1 || r.j == 2 ? -value : value;
+}
+
 inline QuickSinCos::QuickSinCos(double a) { quick_sin_cos(&a, this, 1); }
 
 }  // namespace swirl

@@ -105,6 +105,48 @@ inline QuickCoordinate quick_coordinate(std::int64_t approx, double rad, double 
   return out;
 }
 
+// quick_coordinate's decision that a source lies off the picture, for the
+// many values at one rad with 2^62 <= |rad| < 2^63, where s = 52: what
+// depends on rad alone is made once, the shifts are constant and the sign
+// of X takes no branch. X_m lies in [(X 2^52 - D) 2^-52, (X 2^52 + D) 2^-52]
+// (D = m 2^5 + 2^4, as above); truncation is monotone and
+// floor v <= trunc v <= floor v + 1, so trunc X_m lies between the floor
+// lo of the low end and the floor hi of the high end, plus one. The floors
+// modulo 2^64 are the two's complement bits shifted, as 2^128 is a whole
+// multiple of 2^(52 + 64). Off the picture where every whole number from
+// lo to hi + 1, modulo 2^16, is past last. Any other size of rad shows
+// nothing off the picture. As for quick_coordinate, its callers take only
+// |rad| <= 2^63 - 2^12, where the mapping's coordinate cannot fault.
+class QuickOffscreen {
+ public:
+  QuickOffscreen(double rad, int centre, int last) : last_(last) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &rad, sizeof bits);
+    applies_ = (bits >> 52 & 0x7FF) == 1023 + 62;  // 2^62 <= |rad| < 2^63: rad = +-m 2^10
+    const auto m = static_cast<std::int64_t>((bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52);
+    m_ = rad < 0 ? -m : m;
+    centre_ = static_cast<i128>(centre) << kS;
+    d_ = (static_cast<i128>(m) << 5) + (i128{1} << (kS - 48));
+  }
+
+  // For approx 2^-62 within 2^-58 of the true value.
+  bool operator()(std::int64_t approx) const {
+    const i128 x = static_cast<i128>(approx) * m_ + centre_;
+    const auto lo = static_cast<std::uint64_t>(static_cast<u128>(x - d_) >> kS);
+    const auto hi = static_cast<std::uint64_t>(static_cast<u128>(x + d_) >> kS);
+    const std::uint64_t u = lo & 0xFFFF;
+    return applies_ && u > static_cast<std::uint64_t>(last_) && u + (hi - lo) + 1 <= 0xFFFF;
+  }
+
+ private:
+  static constexpr int kS = 52;
+  bool applies_ = false;
+  int last_ = 0;
+  std::int64_t m_ = 0;
+  i128 centre_ = 0;
+  i128 d_ = 0;
+};
+
 // The entry from a pixel's quick sin and cos at rad, |rad| <= 2^63 - 2^12,
 // where they decide it: a source on the picture, or the off-screen marker.
 inline bool quick_entry(const QuickSinCos& v, double rad, std::uint16_t& entry) {

@@ -33,8 +33,9 @@ constexpr double kMaxOffset = 0x1p63 - 0x1p13;
 constexpr double kMaxRad = 0x1p63 - 0x1p12;
 // Below this the rough cosine decides at least three columns in four off
 // the picture (its window on them is under 2^14 + 4 of 2^16 wide); above,
-// finishing the quick evaluation of the rest one by one costs more than it
-// saves, measured.
+// its window would leave up to half of them open, and the cosine alone
+// (quick_cos), whose window at 2^63 is some 130 columns wide, takes its
+// place.
 constexpr double kRoughUpTo = 0x1p62;
 
 }  // namespace
@@ -93,12 +94,15 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
         }
         index[count++] = at;
       }
-      // The rough cosine decides nearly every column off the picture.
+      // The rough cosine, or beyond 2^62 the cosine alone, decides nearly
+      // every column off the picture.
       const bool rough = std::fabs(rad) < kRoughUpTo;
       values.reduce(ang, count, rough);
+      const QuickOffscreen column_off(rad, kCentreColumn, kWidth - 1);
       for (int c = 0; c < count; ++c) {
         std::uint16_t entry = 0;
-        if (rough && decided_offscreen(values.rough(c), rad, 160.0, kWidth - 1)) {
+        if (rough ? decided_offscreen(values.rough(c), rad, kCentreColumn, kWidth - 1)
+                  : column_off(values.cos_alone(c))) {
           table[static_cast<std::size_t>(index[c])] = kOffscreen;
         } else if (quick_entry(values.value(c), rad, entry)) {
           table[static_cast<std::size_t>(index[c])] = entry;

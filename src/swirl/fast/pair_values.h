@@ -4,6 +4,7 @@
 // one before, or of the pair before's last pixel.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -17,8 +18,8 @@ namespace swirl {
 // and sin(-a) = -sin a, as the quick evaluation computes them too (from
 // |a|); such an angle is taken from the one before it, or from the last of
 // the pair before. The distinct angles are reduced side by side and given
-// their rough cosine; the quick evaluation is finished only for the pixels
-// whose column that leaves open.
+// their rough cosine where asked; the cosine alone (quick_cos) and the
+// quick evaluation are each finished only for the pixels that need them.
 class PairValues {
  public:
   void reduce(const double* ang, int count, bool rough) {
@@ -49,15 +50,12 @@ class PairValues {
     }
     QuickReduced reduced[kQuickBatch];
     quick_reduce(todo, reduced, n);
-    // Without the rough cosine, every slot is finished at once, side by side.
-    QuickSinCos value[kQuickBatch];
-    if (!rough) quick_finish(todo, reduced, value, n);
     for (int i = 0; i < n; ++i) {
       slots_[i].ang = todo[i];
       slots_[i].reduced = reduced[i];
       slots_[i].rough = rough ? rough_cos(reduced[i]) : std::numeric_limits<double>::quiet_NaN();
-      slots_[i].finished = !rough;
-      slots_[i].value = value[i];
+      slots_[i].has_cos = false;
+      slots_[i].finished = false;
     }
   }
 
@@ -65,6 +63,17 @@ class PairValues {
   // for it, which shows nothing off the picture (a slot kept from the pair
   // before may be such).
   double rough(int c) const { return slot(c).rough; }
+
+  // cos of pixel c's angle alone, as a multiple of 2^-62 within 2^-58
+  // (quick_cos), on first need.
+  std::int64_t cos_alone(int c) {
+    Slot& s = slot(c);
+    if (!s.has_cos) {
+      s.cos = quick_cos(s.reduced);
+      s.has_cos = true;
+    }
+    return s.cos;
+  }
 
   // The quick sin and cos of pixel c's angle, finished on first need.
   QuickSinCos value(int c) {
@@ -85,6 +94,8 @@ class PairValues {
     double ang = 0.0;
     QuickReduced reduced;
     double rough = std::numeric_limits<double>::quiet_NaN();
+    bool has_cos = false;
+    std::int64_t cos = 0;
     bool finished = false;
     QuickSinCos value;
   };
