@@ -57,17 +57,19 @@ SweepPair moderate(Rng& rng, int member) {
   return pair_of("moderate", signed_decades(rng, -1.5, 4.5), uniform(rng, -200, 200), member % 2 != 0);
 }
 
-// |crad| from 2^20 to 2^63: spread over the whole range and over 2^48 to
-// 2^56, where the coordinates pass 2^51 and 2^52; close about each power of
-// two from 2^48 to 2^56 (relatively, or by a few hundred, the size of the
-// picture); and just below and at the 2^63 limit.
+// |crad| from 2^20 to 2^63: spread over the whole range, over 2^62 to 2^63
+// and over 2^48 to 2^56, where the coordinates pass 2^51 and 2^52; close
+// about each power of two from 2^48 to 2^56 (relatively, or by a few
+// hundred, the size of the picture); and just below and at the 2^63 limit.
 SweepPair large_offset(Rng& rng, int member) {
   const char* klass = "large offset";
   const double cang = any_cang(rng);
   double crad = 0.0;
   switch (member % 4) {
     case 0:
-      crad = std::exp2(uniform(rng, 20, 63));
+      // Every other one beyond 2^62, where the huge-offset tier decides
+      // columns from the cosine alone.
+      crad = std::exp2((member / 4) % 2 ? uniform(rng, 62, 63) : uniform(rng, 20, 63));
       break;
     case 1:
       crad = std::exp2(uniform(rng, 48, 56));
