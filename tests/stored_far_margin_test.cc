@@ -50,8 +50,8 @@ constexpr FarEdge kFarEdges[] = {
     {"the 16-bit wrap to column 0 from below 0, ang 3.1", 3.1, 160, -65536},
     {"past the last column, a strong twist's ang 2^20", 0x1.00001p20, 160, 320},
     {"row 1, ang -2^40", -0x1.23456789p40, 100, 1},
-    {"the centre column, cos ang about 1e-12 (rad under 1)", 1.570796326794, 160, 160},
-    {"the centre row, sin ang about -1e-12 (rad under 1)", -3.141592653589, 100, 100},
+    {"the centre column, cos ang about 9e-13 (|rad| under 3)", 1.570796326794, 160, 160},
+    {"the centre row, sin ang about -8e-13 (|rad| under 3)", -3.141592653589, 100, 100},
 };
 
 // Where the coordinate is put, in e from the edge: inside the margin, and
