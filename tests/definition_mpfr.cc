@@ -149,15 +149,21 @@ class Definition {
       if ((e = store(a_, ang_)) != Exception::none) return e;
     }
 
-    // Steps 4 and 5: cos(ang) rad + 160 and sin(ang) rad + 100 in extended
-    // precision, each truncated to its 16-bit coordinate.
+    return source(ang_, rad, noff);
+  }
+
+  // Steps 4 to 6 for the stored angle ang and radius rad: cos(ang) rad + 160
+  // and sin(ang) rad + 100 in extended precision, each truncated to its
+  // 16-bit coordinate, and the entry of that source.
+  Exception source(double ang, double rad, std::uint16_t& noff) {
+    Exception e = Exception::none;
     int nx = 0;
-    if ((e = fn(a_, mpfr_cos, ang_)) != Exception::none) return e;
+    if ((e = fn(a_, mpfr_cos, ang)) != Exception::none) return e;
     if ((e = mul(a_, a_, rad)) != Exception::none) return e;
     if ((e = add(a_, a_, 160.0)) != Exception::none) return e;
     if ((e = truncate16(a_, nx)) != Exception::none) return e;
     int ny = 0;
-    if ((e = fn(a_, mpfr_sin, ang_)) != Exception::none) return e;
+    if ((e = fn(a_, mpfr_sin, ang)) != Exception::none) return e;
     if ((e = mul(a_, a_, rad)) != Exception::none) return e;
     if ((e = add(a_, a_, 100.0)) != Exception::none) return e;
     if ((e = truncate16(a_, ny)) != Exception::none) return e;
@@ -249,6 +255,15 @@ class Definition {
 };
 
 }  // namespace
+
+DefinedEntry define_entry(double ang, double rad) {
+  const ExtendedRange range;
+  Definition definition(1.0, 0.0);  // steps 4 to 6 use neither parameter
+  DefinedEntry out;
+  const Exception e = definition.source(ang, rad, out.entry);
+  if (e != Exception::none) out.fault = name_of(e);
+  return out;
+}
 
 DefinedTable define_table(double cang, double crad) {
   const ExtendedRange range;

@@ -19,6 +19,15 @@ struct DefinedTable {
   int index = kEntries;                           // the entry where the fault strikes
 };
 
+// One entry from its stored angle ang and radius rad on (the definition's
+// last steps: the source's column and row, truncated, and its offset), or
+// the fault of those steps: for a tier that starts from ang and rad.
+struct DefinedEntry {
+  std::uint16_t entry = 0;
+  std::string fault;  // "" or "Domain"
+};
+DefinedEntry define_entry(double ang, double rad);
+
 // The table for twist divisor cang and radial offset crad. It changes the
 // calling thread's MPFR exponent range and flags while it runs and puts the
 // range back; threads may run it side by side where MPFR is built

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "swirl/geometry.h"
 #include "swirl/quick_coordinate.h"
@@ -21,23 +22,28 @@ namespace {
 
 #ifdef SWIRL_HAVE_MPFR
 
+// The mapping's coordinate before its truncation for the 64-bit value v:
+// x = RN64(RN64(v rad) + centre), x of 64 bits.
+void mapping_sum(mpfr_ptr v, double rad, int centre, mpfr_ptr x) {
+  Mp r(53);
+  mpfr_set_d(r.get(), rad, MPFR_RNDN);
+  mpfr_mul(x, v, r.get(), MPFR_RNDN);
+  mpfr_add_si(x, x, centre, MPFR_RNDN);
+}
+
 // The mapping's coordinate for the 64-bit value v: trunc(RN64(RN64(v rad)
 // + centre)), its low 16 bits as a signed number, from MPFR.
 int mapping_coordinate(mpfr_ptr v, double rad, int centre) {
-  Mp r(53), x;
-  mpfr_set_d(r.get(), rad, MPFR_RNDN);
-  mpfr_mul(x.get(), v, r.get(), MPFR_RNDN);
-  mpfr_add_si(x.get(), x.get(), centre, MPFR_RNDN);
+  Mp x;
+  mapping_sum(v, rad, centre, x.get());
   const auto t = static_cast<std::uint64_t>(mpfr_get_sj(x.get(), MPFR_RNDZ));
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(t & 0xFFFF));
 }
 
 // Whether RN64(RN64(v rad) + centre) lies below the whole number edge.
 bool below(mpfr_ptr v, double rad, int centre, mpfr_ptr edge) {
-  Mp r(53), x;
-  mpfr_set_d(r.get(), rad, MPFR_RNDN);
-  mpfr_mul(x.get(), v, r.get(), MPFR_RNDN);
-  mpfr_add_si(x.get(), x.get(), centre, MPFR_RNDN);
+  Mp x;
+  mapping_sum(v, rad, centre, x.get());
   return mpfr_cmp(x.get(), edge) < 0;
 }
 
@@ -112,6 +118,98 @@ TEST(QuickMargins, CoordinateDecidesOnlyWhatTheMappingGives) {
                                                << want;
       }
     }
+  }
+}
+
+// The margin's fixed part. For |rad| below about 2^9 the margin
+// D = 2^-57 |rad| + 2^-48 is mostly its 2^-48, far more than the error
+// reached there (the roundings of v rad + centre, about 2^-56). Each case
+// puts the mapping's coordinate X_m (from MPFR, v = approx 2^-62 exactly)
+// at fractions of D on both sides of a whole number that changes the
+// truncation, beside 0 (v near 0: the centre itself), 1 and -1 (the centre
+// and one beside it, v near +-1, the picture's first column and row) and
+// the last column and row; the quick value as it is and as far off as its
+// bound allows. Where X = approx 2^-62 rad + centre, exactly, lies within
+// 0.9 D of the edge the coordinate must stay undecided, and whatever is
+// decided must be the mapping's. A whole number of 16-bit wraps needs
+// |rad| above 2^16, where this part is under 2^-7 of D: the edge cases
+// above hold those.
+struct SmallRadEdge {
+  const char* name;
+  double rad;
+  int centre;
+  int last;
+  int edge;
+};
+
+constexpr SmallRadEdge kSmallRadEdges[] = {
+    {"the centre column (v near 0), rad 2^-4", 0x1p-4, 160, kWidth - 1, 160},
+    {"the centre row (v near 0), rad 3/4", 0.75, 100, kHeight - 1, 100},
+    {"one past the centre row (v near 1), rad 1", 1.0, 100, kHeight - 1, 101},
+    {"one before the centre column (v near -1), rad 1.5", 1.5, 160, kWidth - 1, 159},
+    {"one past the centre column, negative rad 33", -33.0, 160, kWidth - 1, 161},
+    {"column 1, rad 200", 200.0, 160, kWidth - 1, 1},
+    {"past the last column, rad 170", 170.0, 160, kWidth - 1, 320},
+    {"past the last row, rad 150", 150.0, 100, kHeight - 1, 200},
+    {"row 1, negative rad 99.5", -99.5, 100, kHeight - 1, 1},
+    {"column -1, negative rad 300", -300.0, 160, kWidth - 1, -1},
+};
+
+// Where X_m is put, in D from the edge, and how far the quick value errs
+// (units of 2^-62; its bound is 16).
+constexpr double kFractions[] = {-0.85, -0.6, -0.3, 0.3, 0.6, 0.85};
+constexpr int kPushes[] = {-15, 0, 15};
+
+// (a 2^-62 rad + centre - edge) / D, exactly but for the last rounding.
+double margins_from(std::int64_t a, const SmallRadEdge& c, mpfr_ptr margin) {
+  Mp t(200);
+  mpfr_set_sj_2exp(t.get(), a, -62, MPFR_RNDN);
+  mpfr_mul_d(t.get(), t.get(), c.rad, MPFR_RNDN);
+  mpfr_add_si(t.get(), t.get(), c.centre - c.edge, MPFR_RNDN);
+  mpfr_div(t.get(), t.get(), margin, MPFR_RNDN);
+  return mpfr_get_d(t.get(), MPFR_RNDN);
+}
+
+TEST(QuickMargins, CoordinateLeavesOpenWhatLiesWithinItsFixedMargin) {
+  for (const SmallRadEdge& c : kSmallRadEdges) {
+    // D = 2^-57 |rad| + 2^-48, exact at 200 bits.
+    Mp margin(200);
+    mpfr_set_d(margin.get(), std::fabs(c.rad), MPFR_RNDN);
+    mpfr_mul_2si(margin.get(), margin.get(), -57, MPFR_RNDN);
+    mpfr_add_d(margin.get(), margin.get(), 0x1p-48, MPFR_RNDN);
+    int inside = 0;  // coordinates X between D / 4 and 0.9 D from the edge
+    for (const double f : kFractions) {
+      // v = approx 2^-62 nearest to (edge - centre + f D) / rad.
+      Mp t(200), x, d(200), v;
+      mpfr_mul_d(t.get(), margin.get(), f, MPFR_RNDN);
+      mpfr_add_si(t.get(), t.get(), c.edge - c.centre, MPFR_RNDN);
+      mpfr_div_d(t.get(), t.get(), c.rad, MPFR_RNDN);
+      mpfr_mul_2si(t.get(), t.get(), 62, MPFR_RNDN);
+      const std::int64_t nearest = mpfr_get_sj(t.get(), MPFR_RNDN);
+      mpfr_set_sj_2exp(v.get(), nearest, -62, MPFR_RNDN);  // exact: 63 bits
+      mapping_sum(v.get(), c.rad, c.centre, x.get());
+      mpfr_sub_si(d.get(), x.get(), c.edge, MPFR_RNDN);  // exact at 200 bits
+      mpfr_div(d.get(), d.get(), margin.get(), MPFR_RNDN);
+      ASSERT_LT(std::fabs(mpfr_get_d(d.get(), MPFR_RNDN) - f), 0.01) << c.name << ": X_m not put " << f << " D away";
+      const int want = mapping_coordinate(v.get(), c.rad, c.centre);
+      for (const int push : kPushes) {
+        const double from_edge = margins_from(nearest + push, c, margin.get());
+        inside += std::fabs(from_edge) > 0.25 && std::fabs(from_edge) < 0.9;
+        const QuickCoordinate q = quick_coordinate(nearest + push, c.rad, c.centre, c.last);
+        const auto row = [&] {
+          return std::string(c.name) + ", X_m " + std::to_string(f) + " D from the edge, approx " +
+                 std::to_string(push) + " off (X " + std::to_string(from_edge) + " D)";
+        };
+        EXPECT_FALSE(q.decided && std::fabs(from_edge) < 0.9) << row() << ": decided, inside the margin";
+        if (q.decided) {
+          EXPECT_EQ(q.value, want) << row() << ": decided, but the mapping gives " << want;
+        }
+        if (q.offscreen) {
+          EXPECT_TRUE(want < 0 || want > c.last) << row() << ": off the picture, but the mapping gives " << want;
+        }
+      }
+    }
+    EXPECT_GT(inside, 0) << c.name << ": no coordinate between D / 4 and 0.9 D of the edge";
   }
 }
 

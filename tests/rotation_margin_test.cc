@@ -1,7 +1,7 @@
 // The rotation tier's margin, seen at its edge: each case puts many source
 // coordinates (their true values, from MPFR) within a few times the row's
 // bound e of a whole number, beside their own pixels, the last column and
-// row, 0 and the 16-bit wrap. The tier must leave every entry with a
+// row, 0 and the 16-bit wrap, for no twist, weak ones and strong ones. The tier must leave every entry with a
 // coordinate within 0.9 e of a whole number undecided (its own error being
 // far below the rest, 0.1 e), and every entry it decides must be the
 // definition's. A margin cut short lets the first through.
@@ -76,12 +76,26 @@ struct MarginCase {
 // pixel's offsets, spread from 0 to |crad|; e is about 1e-11 there. At
 // crad = 5 2^16 the pixels at distance 5 2^k have sources a whole number of
 // wraps beyond their own, within 0.6 and 0.8 of the 5e-9 added (e about 4.8e-9).
+//
+// A strong twist (|q| from 10^5 to 10^7) makes the bound mostly its term in
+// M / |cang|, 8 eps Rad M / |cang|: 4/5 of it with crad 0, 2/3 at the wrap.
+// cang = 2 / (pi g) (1 + tau) turns each ring of whole rad by g rad
+// quarter turns, less g rad tau pi / 2: the sources of the pixels on the
+// axes and of the like of (3, 4) lie beside whole numbers, g rad^2 tau pi / 2
+// from them, at fractions of e spread by rad. g = 1000 and -1001 (every
+// quarter turn) with tau 2.9e-15; crad 60 puts the sources of (100, 0) and
+// (0, 40) at the last column and row (g = 1000, tau 2.2e-15); crad 65276 that
+// of (100, 0) at column 65536 (g = 64, tau 1e-15, e about 5.7e-4).
 constexpr MarginCase kMarginCases[] = {
     {"beside each pixel's own offsets, above", kInf, 2e-11},
     {"beside each pixel's own offsets, below", -kInf, -2e-11},
     {"beside them, a weak twist", 0x1p52, 1.5e-11},
     {"beside them, a weak twist the other way", -0x1p52, -1.5e-11},
     {"the 16-bit wrap", kInf, 5 * 65536.0 + 5e-9},
+    {"quarter turns on the whole rings, a strong twist", 0x1.4dc5a8d185ab3p-11, 0.0},
+    {"quarter turns on the whole rings, a strong twist the other way", -0x1.4d704c94f50a3p-11, 0.0},
+    {"the last column and row, a strong twist", 0x1.4dc5a8d185aafp-11, 60.0},
+    {"the 16-bit wrap, a strong twist", 0x1.45f306dc9c888p-7, 65276.0},
 };
 
 TEST(RotationMargin, LeavesEveryCoordinateWithinTheBoundUndecided) {
