@@ -2,9 +2,9 @@
 # the double-double hi + lo, A = cos Theta and B = sin Theta (or sin Theta
 # and -cos Theta for sin ang) for the true direction Theta, phi = ang - Theta.
 # a = ah + al within 2^-101 of A and b = bh + bl of B, |al| and |bl| at
-# most 2^-51 (inverse_root and times, stored_angle.cc); P = phi1 + phi2 =
+# most 2^-51 (inverse_root.g); P = phi1 + phi2 =
 # ang - T exactly (ang - T.hi exact, then Knuth's two-sum with -T.lo), T
-# within 2^-102 of Theta (directions.h), so
+# within 2^-102 of Theta (direction.g), so
 # phi = P + dT; |P| <= 258 2^-28, beyond 2^-19.99 (|q| <= 2^-20 and the
 # roundings of ang). cos phi and sin phi are their short series and the
 # remainders rc, rs that rotated.sollya bounds. p + pe = bh phi1 exactly

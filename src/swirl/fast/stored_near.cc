@@ -7,24 +7,25 @@
 // rounding of an integer (coordinate below), and otherwise from cos ang
 // and sin ang correctly rounded to 64 bits by the mapping's own
 // arithmetic. With Theta the true direction (known as T = hi + lo within
-// 2^-102) and phi = ang - Theta, tiny,
+// 2^-102, proofs/direction.g) and phi = ang - Theta, tiny,
 //   cos ang = cos Theta cos phi - sin Theta sin phi,
 //   sin ang = sin Theta cos phi + cos Theta sin phi,
 // where cos Theta = ox / r and sin Theta = oy / r exactly (r the true
 // sqrt(ox^2 + oy^2)). They are evaluated as double-doubles: ox / r and
-// oy / r within 2^-101 (one Newton iteration on 1 / sqrt), phi1 + phi2 = ang - T
-// exactly (ang - hi is exact by Sterbenz's lemma, |Theta| being at least
-// atan2(1, 160) or 0), so within 2^-102 of phi; with |phi| < 2^-19.99,
-// cos phi = 1 - h, h = phi1^2/2 - phi1^4/24, and sin phi = phi1 + phi2 -
-// phi1^3/6, the series' remainders below 2^-128 and 2^-106. The products
-// with the larger parts are exact (Dekker's product, or a fused multiply-add
-// where the machine has one); a.lo h is left out (up to 2^-92.4, a.lo being
-// up to 1.5 2^-52 of a.hi), and the roundings of h, of a.hi h and of the low
-// part are up to 2^-94 each. Followed operation by operation, each
-// double-double lies within 0.76 2^-90 of its function, its low part within
-// 0.51 2^-40 (proofs/rotated.g, the remainders by proofs/rotated.sollya). So
-// where both ends of the interval 2^-90 about it (widened for the rounding of
-// the widening) round to the same 64-bit value, that value is the correctly
+// oy / r within 2^-101 (one Newton iteration on 1 / sqrt,
+// proofs/inverse_root.g), phi1 + phi2 = ang - T exactly (ang - hi is exact
+// by Sterbenz's lemma, |Theta| being at least atan2(1, 160) or 0), so
+// within 2^-102 of phi; with |phi| < 2^-19.99, cos phi = 1 - h,
+// h = phi1^2/2 - phi1^4/24, and sin phi = phi1 + phi2 - phi1^3/6, the
+// series' remainders below 2^-128 and 2^-106. The products with the larger
+// parts are exact (Dekker's product, or a fused multiply-add where the
+// machine has one); a.lo h is left out (up to 2^-92.4, |a.lo| being at
+// most 0.76 2^-51), and the roundings of h, of a.hi h and of the low part
+// are up to 2^-94 each. Followed operation by operation, each double-double
+// lies within 0.76 2^-90 of its function, its low part within 0.51 2^-40
+// (proofs/rotated.g, the remainders by proofs/rotated.sollya). So where
+// both ends of the interval 2^-90 about it (widened for the rounding of the
+// widening) round to the same 64-bit value, that value is the correctly
 // rounded one. That fails where a rounding boundary lies within 2^-90,
 // about once in 2^25 values, and where the value is tiny (the axes, where
 // sin or cos is about 2^-53): the exact mapping takes those.
@@ -119,8 +120,8 @@ void near_coordinates(Batch& b, bool fused) {
 // 2^-90 of it rounds alike. rotated leaves lo unnormalised: |lo| <= 0.51
 // 2^-40 (proofs/rotated.g). So lo +- 2^-89 lies below 2^-40 and its
 // rounding to double errs by at most 2^-94, and the ends lie at least
-// 2^-89 - 2^-94 > 2^-90 out; rounding being monotonic, the value's rounding
-// lies between theirs. (Any |lo| below 2^-37 would do.)
+// 2^-89 - 2^-94 > 2^-90 out (proofs/rounded64.g); rounding being monotonic,
+// the value's rounding lies between theirs. (Any |lo| below 2^-37 would do.)
 bool rounded64(double hi, double lo, Ext& out) {
   constexpr double kMargin = 0x1p-89;  // 2^-90 and the rounding of lo +- kMargin, at most 2^-94
   const Ext below = Ext(hi) + Ext(lo - kMargin);
