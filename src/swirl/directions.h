@@ -17,7 +17,8 @@ extern const DoubleDouble kFirstQuadrant[101][161];
 // atan2(oy, ox) as hi + lo within 2^-102 of the true angle: theta, -theta,
 // pi - theta or theta - pi for theta from the table (within 2^-103.3), the
 // turned ones with pi to 161 bits and three roundings of at most 2^-104,
-// 2^-105 and 2^-105. |lo| is at most a unit in hi's last place.
+// 2^-105 and 2^-105: within 0.9 2^-102 (proofs/direction.g). |lo| is at
+// most a unit in hi's last place.
 inline DoubleDouble direction(double oy, double ox) {
   const DoubleDouble& theta =
       kFirstQuadrant[static_cast<int>(oy < 0 ? -oy : oy)][static_cast<int>(ox < 0 ? -ox : ox)];

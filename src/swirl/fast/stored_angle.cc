@@ -28,7 +28,8 @@ namespace {
 // 1 / sqrt(s) for a whole s > 0 as hi + lo within 2^-102 relative: u1 from
 // double sqrt and division (within 2^-52), then one Newton iteration,
 // u = u1 + u1 t / 2 with t = 1 - s u1^2 (about 2^-51; formed exactly but
-// for roundings below 2^-102, the term 3 t^2 / 8 left out).
+// for roundings below 2^-102, the term 3 t^2 / 8 left out). For s up to
+// 160^2 + 100^2, proofs/inverse_root.g proves 0.79 2^-102.
 DoubleDouble inverse_root(double s) {
   const double u1 = 1.0 / std::sqrt(s);
   double p = 0.0, pe = 0.0, m = 0.0, me = 0.0;
@@ -39,6 +40,8 @@ DoubleDouble inverse_root(double s) {
 }
 
 // k u for a whole k from 0 to 160: the product with the larger part exact.
+// For u = inverse_root(s) and k <= sqrt(s), within 0.52 2^-101 of
+// k / sqrt(s), its low part at most 0.76 2^-51 (proofs/inverse_root.g).
 DoubleDouble times(double k, const DoubleDouble& u) {
   DoubleDouble r;
   two_product(k, u.hi, r.hi, r.lo);

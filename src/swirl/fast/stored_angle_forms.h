@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numeric/binary64.h"
+#include "numeric/ext64.h"
 #include "swirl/table.h"
 
 namespace swirl {
@@ -40,5 +41,12 @@ inline double nearest_whole(double d) {
 // fused multiply-adds, which the near form then uses.
 void near_entries(Batch& b, bool fused, Table& table, std::vector<int>& undecided);
 void far_entries(Batch& b, Table& table, std::vector<int>& undecided);
+
+// The near form's two steps, which near_entries takes in turn (and the
+// tests alone on their own): near_coordinates replaces each pixel's cos and
+// sin of its direction by cos ang and sin ang and sets nx, ny and decided;
+// rounded64 rounds such a value to 64 bits where that is decided.
+void near_coordinates(Batch& b, bool fused);
+bool rounded64(double hi, double lo, Ext& out);
 
 }  // namespace swirl

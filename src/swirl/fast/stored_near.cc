@@ -7,22 +7,24 @@
 // rounding of an integer (coordinate below), and otherwise from cos ang
 // and sin ang correctly rounded to 64 bits by the mapping's own
 // arithmetic. With Theta the true direction (known as T = hi + lo within
-// 2^-102) and phi = ang - Theta, tiny,
+// 2^-102, proofs/direction.g) and phi = ang - Theta, tiny,
 //   cos ang = cos Theta cos phi - sin Theta sin phi,
 //   sin ang = sin Theta cos phi + cos Theta sin phi,
 // where cos Theta = ox / r and sin Theta = oy / r exactly (r the true
 // sqrt(ox^2 + oy^2)). They are evaluated as double-doubles: ox / r and
-// oy / r within 2^-101 (one Newton iteration on 1 / sqrt), phi1 + phi2 = ang - T
-// exactly (ang - hi is exact by Sterbenz's lemma, |Theta| being at least
-// atan2(1, 160) or 0), so within 2^-102 of phi; with |phi| < 2^-19.99,
-// cos phi = 1 - h, h = phi1^2/2 - phi1^4/24 within 2^-91.6 (the terms
-// left out and phi2's part below 2^-92.9, three roundings of at most
-// 2^-94 each), and sin phi = phi1 + phi2 - phi1^3/6 within 2^-101.9.
-// The products with the larger parts are exact (Dekker's product, or a
-// fused multiply-add where the machine has one); the parts left
-// out are below 2^-94 and 2^-115, the roundings of the low part below
-// 2^-92.3. So each double-double lies within 2^-90 of its function, and
-// where both ends of that interval (widened for the rounding of the
+// oy / r within 2^-101 (one Newton iteration on 1 / sqrt,
+// proofs/inverse_root.g), phi1 + phi2 = ang - T exactly (ang - hi is exact
+// by Sterbenz's lemma, |Theta| being at least atan2(1, 160) or 0), so
+// within 2^-102 of phi; with |phi| < 2^-19.99, cos phi = 1 - h,
+// h = phi1^2/2 - phi1^4/24, and sin phi = phi1 + phi2 - phi1^3/6, the
+// series' remainders below 2^-128 and 2^-106. The products with the larger
+// parts are exact (Dekker's product, or a fused multiply-add where the
+// machine has one); a.lo h is left out (up to 2^-92.4, |a.lo| being at
+// most 0.76 2^-51), and the roundings of h, of a.hi h and of the low part
+// are up to 2^-94 each. Followed operation by operation, each double-double
+// lies within 0.76 2^-90 of its function, its low part within 0.51 2^-40
+// (proofs/rotated.g, the remainders by proofs/rotated.sollya). So where
+// both ends of the interval 2^-90 about it (widened for the rounding of the
 // widening) round to the same 64-bit value, that value is the correctly
 // rounded one. That fails where a rounding boundary lies within 2^-90,
 // about once in 2^25 values, and where the value is tiny (the axes, where
@@ -50,12 +52,13 @@ inline DoubleDouble rotated(const DoubleDouble& a, const DoubleDouble& b, double
 }
 
 // The mapping's coordinate from v within 2^-90 of cos ang (or sin ang):
-// RN64(RN64(c rad) + centre), c the correctly rounded v, lies within
-// 2^-64 (2 |rad| + |X|) of the true rad cos ang + centre, and t = v rad
-// (hi + lo, the product with the larger part exact) within
-// 2^-90 |rad| + 2^-100 |t| of it; so where t lies further than
-// e = 2^-63 (|rad| + |t| + centre + 1) from every integer, the mapping's
-// coordinate truncates as t does: decided is then set.
+// with t = v rad as p + pe (the product exact), n the whole number nearest
+// p and dist = (p - n) + (pe + lo rad), the mapping's RN64(RN64(c rad) +
+// centre), c the correctly rounded cos ang, lies within 0.77 e of
+// n + centre + dist before dist's last rounding, for e = 2^-63 (|rad| + |p|
+// + centre + 1) as evaluated here (proofs/coordinate.g); so where
+// |dist| > e the mapping's coordinate truncates as t + centre does: decided
+// is then set.
 template <bool kFused>
 inline std::int16_t coordinate(const DoubleDouble& v, double rad, int centre, int& decided) {
   double p = 0.0, pe = 0.0;
@@ -102,13 +105,23 @@ void near_lanes_plain(Batch& b) { near_lanes<false>(b); }
 __attribute__((target("avx2,fma"))) void near_lanes_fused(Batch& b) { near_lanes<true>(b); }
 #endif
 
+}  // namespace
+
+void near_coordinates(Batch& b, bool fused) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  fused ? near_lanes_fused(b) : near_lanes_plain(b);
+#else
+  static_cast<void>(fused);
+  near_lanes_plain(b);
+#endif
+}
+
 // v (within 2^-90 of a value) rounded to 64 bits where every value within
-// 2^-90 of it rounds alike. rotated leaves lo unnormalised: |lo| < 2^-40.9,
-// mostly a.hi h with h < phi1^2 / 2 < 2^-40.98, the rest below 2^-50. So
-// lo +- 2^-89 lies below 2^-40 and its rounding to double errs by at most
-// 2^-94, and the ends lie at least 2^-89 - 2^-94 > 2^-90 out; rounding
-// being monotonic, the value's rounding lies between theirs. (Any |lo|
-// below 2^-37 would do.)
+// 2^-90 of it rounds alike. rotated leaves lo unnormalised: |lo| <= 0.51
+// 2^-40 (proofs/rotated.g). So lo +- 2^-89 lies below 2^-40 and its
+// rounding to double errs by at most 2^-94, and the ends lie at least
+// 2^-89 - 2^-94 > 2^-90 out (proofs/rounded64.g); rounding being monotonic,
+// the value's rounding lies between theirs. (Any |lo| below 2^-37 would do.)
 bool rounded64(double hi, double lo, Ext& out) {
   constexpr double kMargin = 0x1p-89;  // 2^-90 and the rounding of lo +- kMargin, at most 2^-94
   const Ext below = Ext(hi) + Ext(lo - kMargin);
@@ -118,15 +131,8 @@ bool rounded64(double hi, double lo, Ext& out) {
   return true;
 }
 
-}  // namespace
-
 void near_entries(Batch& b, bool fused, Table& table, std::vector<int>& undecided) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  fused ? near_lanes_fused(b) : near_lanes_plain(b);
-#else
-  static_cast<void>(fused);
-  near_lanes_plain(b);
-#endif
+  near_coordinates(b, fused);
   for (int i = 0; i < b.count; ++i) {
     std::int16_t nx = b.nx[i], ny = b.ny[i];
     if (!b.decided[i]) {
