@@ -46,6 +46,7 @@ const Class kClasses[] = {
     {"-1e5 5e18", -1e5, 5e18},
     {"-1e16 -9.2e18", -1e16, -9.2e18},
     {"1e30 -9.2e18", 1e30, -9.2e18},
+    {"1e30 9e18", 1e30, 9e18},
 };
 
 // Each iteration computes the class's table both ways, one after the
