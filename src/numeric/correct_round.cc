@@ -23,7 +23,13 @@
 // within a few units of 2^-53 of the true angle theta; the rest is
 // theta - theta0 = asin((oy cos theta0 - ox sin theta0) / r), r = sqrt(ox^2 + oy^2),
 // whose argument u is below 2^-50, so asin u = u + u^3/6 + 3u^5/40 + 5u^7/112
-// to far below 2^-300. The tests check every one of the 63,999 directions.
+// to far below 2^-300. proofs/correct_round_atan2.g proves the result within
+// 127.2 U of the true angle at F = 128 and 225.3 U at F = 320, taking sin
+// and cos of theta0 within 110 U (above) at F = 320 and within
+// 2.9 + 21 (2.7) + 1 < 61 U at F = 128, 1/r from inverse_sqrt
+// within 2^40 U relative (proofs/inverse_sqrt.g) and |u| <= 2^-40: a C
+// library's atan2 within 2^-40 of the true angle. The tests check every one
+// of the 63,999 directions.
 #include "numeric/correct_round.h"
 
 #include <cmath>
@@ -140,7 +146,9 @@ void wide_sin_cos(double a, Wide<N>& s, Wide<N>& c) {
 }
 
 // 1/sqrt(n) by Newton's iteration y <- y (3 - n y^2) / 2, each one
-// doubling the 53 correct bits of the start.
+// doubling the 53 correct bits of the start. proofs/inverse_sqrt.g proves
+// y sqrt(n) - 1 within 17960 U for n <= 35600 and 2^40 U for n < 2^41,
+// mostly the cut of y^2 counted n times.
 template <int N>
 Wide<N> inverse_sqrt(std::uint64_t n) {
   Wide<N> y = Wide<N>::from_double(1.0 / std::sqrt(static_cast<double>(n)));
@@ -221,7 +229,8 @@ bool unit_value(double a, bool want_sin, Ext& out) {
 }  // namespace
 
 // v rounded, allowing an error of 2^20 units of its last place: the reduced
-// angle's 3.45 and the series' under 110 in all, many times over.
+// angle's 3.45 and the series' under 110 in all, and atan2's 225.3
+// (proofs/correct_round_atan2.g), many times over.
 template <int N>
 bool cr_decided(const Wide<N>& v, Ext& out) {
   return v.round(Wide<N>::power_of_two(Wide<N>::kFraction - 20), out);
