@@ -65,7 +65,7 @@ Result Mapping::operator()(std::uint16_t x, std::uint16_t y) {
     // atan2 of exact doubles, kept extended; only the sum is rounded.
     const auto ang = function_value(reference, wide_, Fn::atan2, oy, ox, nullptr, [&q](const Ext& t) {
       Outcome<double> o;
-      o.fault = store(t + q, o.value);
+      o.fault = ang_of(t, q, o.value);
       return o;
     });
     if (ang.fault != Fault::none) return {ang.fault, 0};

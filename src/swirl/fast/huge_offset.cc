@@ -85,7 +85,7 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
           continue;
         }
         const Ext a = i & 2 ? left : right;
-        if (store((i & 1 ? -a : a) + q, ang[count]) != Fault::none) {
+        if (ang_of(i & 1 ? -a : a, q, ang[count]) != Fault::none) {
           // The run ends at an overflow: every entry to the exact mapping,
           // which meets the first in file order at once.
           undecided.resize(kEntries);

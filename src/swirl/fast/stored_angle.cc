@@ -88,7 +88,7 @@ class Pixels {
     // A sum beyond double's range is the overflow fault: the exact mapping
     // reports it, in file order.
     double ang = 0.0;
-    if (store(a + pair.q, ang) != Fault::none) return Form::none;
+    if (ang_of(a, pair.q, ang) != Fault::none) return Form::none;
     Batch& b = pair.q_abs > 0x1p-20 ? far : near;
     const int i = b.count;
     b.index[i] = index;
