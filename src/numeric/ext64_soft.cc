@@ -16,48 +16,29 @@ namespace {
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
-// A 128-bit magnitude, hi 2^64 + lo, with the wrapping + and - of two's
-// complement; a difference that went below zero has its top bit set.
-struct Wide {
-  std::uint64_t hi = 0;
-  std::uint64_t lo = 0;
-};
+// A 128-bit magnitude as two words, with the wrapping + and - of two's
+// complement (a difference that went below zero has its top bit set):
+// the portable Uint128, which needs no 128-bit instruction or helper call.
+using Wide = Uint128;
 
-Wide operator+(Wide a, Wide b) {
-  const std::uint64_t lo = a.lo + b.lo;
-  return {a.hi + b.hi + (lo < a.lo ? 1 : 0), lo};
-}
-Wide operator-(Wide a, Wide b) { return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
-bool operator<(Wide a, Wide b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; }
-bool below_zero(Wide a) { return (a.hi >> 63) != 0; }
+bool below_zero(Wide a) { return (a.high() >> 63) != 0; }
 Wide product(std::uint64_t a, std::uint64_t b) {
-  Wide p;
-  wide_product(a, b, p.hi, p.lo);
-  return p;
+  std::uint64_t hi = 0, lo = 0;
+  wide_product(a, b, hi, lo);
+  return {hi, lo};
 }
 // A two's complement value, of size below 2^100, in double (rounded).
 double to_double(Wide a) {
-  return static_cast<double>(static_cast<std::int64_t>(a.hi)) * 0x1p64 + static_cast<double>(a.lo);
+  return static_cast<double>(static_cast<std::int64_t>(a.high())) * 0x1p64 + static_cast<double>(a.low());
 }
 
 // m shifted right by d >= 0, with any bit shifted out kept as a 1 in the
 // last place (a sticky bit): enough for rounding while two guard bits remain.
 Wide shift_right_jam(Wide m, int d) {
   if (d == 0) return m;
-  if (d >= 128) return {0, (m.hi | m.lo) != 0 ? 1u : 0u};
-  Wide r;
-  std::uint64_t lost = 0;
-  if (d >= 64) {
-    const int e = d - 64;
-    r.lo = e == 0 ? m.hi : m.hi >> e;
-    lost = m.lo | (e == 0 ? 0 : m.hi << (64 - e));
-  } else {
-    r.hi = m.hi >> d;
-    r.lo = m.lo >> d | m.hi << (64 - d);
-    lost = m.lo << (64 - d);
-  }
-  r.lo |= lost != 0 ? 1 : 0;
-  return r;
+  if (d >= 128) return m ? 1 : 0;
+  const Wide lost = m & ((Wide{1} << d) - 1);
+  return (m >> d) | Wide{lost ? 1 : 0};
 }
 
 SoftExt special(SoftExt::Kind kind, bool neg) {
@@ -75,7 +56,7 @@ SoftExt special(SoftExt::Kind kind, bool neg) {
 // in double again, brings q within 1 of the truth (in tests never off).
 void divide(Wide n, std::uint64_t d, std::uint64_t& q, std::uint64_t& r) {
   const double dd = static_cast<double>(d);
-  const double estimate = (static_cast<double>(n.hi) * 0x1p64 + static_cast<double>(n.lo)) / dd;
+  const double estimate = static_cast<double>(n) / dd;
   q = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
   Wide rest = n - product(q, d);
   q += static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(to_double(rest) / dd)));
@@ -88,7 +69,7 @@ void divide(Wide n, std::uint64_t d, std::uint64_t& q, std::uint64_t& r) {
     ++q;
     rest = rest - Wide{0, d};
   }
-  r = rest.lo;
+  r = rest.low();
 }
 
 }  // namespace
@@ -200,7 +181,7 @@ SoftExt operator+(const SoftExt& a, const SoftExt& b) {
   const Wide hi{big.man_ >> 1, big.man_ << 63};
   const Wide lo = shift_right_jam(Wide{small.man_ >> 1, small.man_ << 63}, big.exp_ - small.exp_);
   const Wide sum = big.neg_ == small.neg_ ? hi + lo : hi - lo;
-  return SoftExt::round_pack(big.neg_, sum.hi, sum.lo, big.exp_ - 63);
+  return SoftExt::round_pack(big.neg_, sum.high(), sum.low(), big.exp_ - 63);
 }
 
 SoftExt operator*(const SoftExt& a, const SoftExt& b) {
@@ -213,7 +194,7 @@ SoftExt operator*(const SoftExt& a, const SoftExt& b) {
   }
   if (a.kind_ == Kind::zero || b.kind_ == Kind::zero) return special(Kind::zero, neg);
   const Wide p = product(a.man_, b.man_);
-  return SoftExt::round_pack(neg, p.hi, p.lo, a.exp_ + b.exp_);
+  return SoftExt::round_pack(neg, p.high(), p.low(), a.exp_ + b.exp_);
 }
 
 SoftExt operator/(const SoftExt& a, const SoftExt& b) {
