@@ -30,7 +30,7 @@ class PairValues {
       has_last_ = true;
     }
     count_ = count;
-    double todo[kQuickBatch];
+    double todo[kQuickBatch] = {};  // quick_reduce reads the first n; zeroed for compilers that cannot tell
     int n = 0;
     for (int c = 0; c < count; ++c) {
       const bool after_last = c == 0 && has_last_;
