@@ -33,6 +33,17 @@ namespace swirl {
 // emit, and there each scalar one is checked against overflow.
 namespace {
 
+// With WebAssembly's 128-bit vectors the compiler would run the loop two
+// pairs at a time, as many as a vector of doubles holds, and so leave the
+// 32-bit integer work of the entries at half the width of its vectors:
+// four pairs at a time fill them (a sixth less time for the default table
+// in node). The natively wider copies fill theirs as they are.
+#if defined(__wasm_simd128__)
+#define SWIRL_KERNEL_LANES _Pragma("clang loop vectorize_width(4) interleave_count(1)")
+#else
+#define SWIRL_KERNEL_LANES
+#endif
+
 // The kernel's one body, inlined into each copy (cpu_features.h).
 __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntries& out) {
   // The floor of t and whether t is decided.
@@ -56,6 +67,7 @@ __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntrie
     return static_cast<std::uint16_t>(inside ? nx + kWidth * ny : kOffscreen);
   };
   const double h = ring.h;
+SWIRL_KERNEL_LANES
   for (int i = 0; i < kLanes; ++i) {
     int sp = 0, sq = 0, sr = 0, ss = 0;
     const std::int32_t fp = floor_of(ring.u[i] - ring.v[i], h, sp);
