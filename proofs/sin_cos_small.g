@@ -2,8 +2,9 @@
 # by Horner's rule in z = q^2 in binary64, every operation rounded to
 # nearest as the code performs it, the coefficients 1/n! rounded to
 # binary64 too. The series' remainders are bounded by sin_cos_small.sollya.
-# Claimed: sin q within 1.7 eps and cos q within 1.35 eps (eps = 2^-53) of
-# the true values.
+# Claimed: sin q within 1.2 eps and cos q within 1.35 eps (eps = 2^-53) of
+# the true values, and for |q| <= 0.7854 (a little over pi/4, as
+# sin_cos_medium.g takes them) within 0.92 eps and 1.21 eps.
 #@-Eprecision=120
 #@-Eno-auto-dichotomy
 @rnd = float<ieee_64, ne>;
@@ -101,8 +102,11 @@ M2 = C8 * Z;
 CosT = 1 - M2 + rc;
 
 { q in [-1, 1] /\ rs in [-1b-56, 1b-56] /\ rc in [-1b-60, 1b-60]
-  -> (sn - SinT) * 1b53 in [-1.7, 1.7]    # claimed 1.7
-  /\ (cs - CosT) * 1b53 in [-1.35, 1.35] }  # claimed 1.35
+  -> (sn - SinT) * 1b53 in [-1.2, 1.2]    # claimed 1.2
+  /\ (cs - CosT) * 1b53 in [-1.35, 1.35]  # claimed 1.35
+  /\ (q in [-0.7854, 0.7854]
+      -> (sn - SinT) * 1b53 in [-0.92, 0.92]      # claimed 0.92
+      /\ (cs - CosT) * 1b53 in [-1.21, 1.21]) }  # claimed 1.21
 
 # How the errors add up, step by step.
 z - Z -> z - q * q;

@@ -9,7 +9,8 @@ namespace swirl {
 // Horner's rule in z = q^2 over coefficients whose magnitudes sum to at
 // most cosh 1 < 1.55, with at most 19 roundings, errs by at most
 // 19 * 1.55 eps + 2 eps < 32 eps, the bound the callers take; followed step
-// by step, by at most 1.7 eps for sin and 1.35 eps for cos
+// by step, by at most 1.2 eps for sin and 1.35 eps for cos, and for
+// |q| <= 0.7854 (sin_cos_medium's rests) by 0.92 eps and 1.21 eps
 // (proofs/sin_cos_small.g).
 inline void sin_cos_small(double q, double& sn, double& cs) {
   const double z = q * q;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "numeric/sin_cos_medium.h"
 #include "numeric/sin_cos_small.h"
 #include "swirl/fast/rotation_entries.h"
 
@@ -23,9 +24,11 @@ namespace swirl {
 // Error bound. Let eps = 2^-53, Rad = r + |crad| (at least |rad|) and
 // M = Rad + r + 1. The premises: the exact mapping's sqrt, atan2, sin and
 // cos are correctly rounded to 64 bits; double sqrt is correctly rounded;
-// sin_cos_small is within 1.7 eps (proofs/sin_cos_small.g) and the C
-// library's double sin and cos, used here for |q| > 1, within 1 ulp
-// (glibc's published bound), both within 2 eps for |result| <= 1. Then
+// sin_cos_small, used for a row whose |q| are all at most 1, is within
+// 1.35 eps (proofs/sin_cos_small.g), sin_cos_medium, used for the others'
+// |q| <= 2^20, within 1.72 eps (proofs/sin_cos_medium.g), and the C
+// library's double sin and cos, used beyond, within 1 ulp (glibc's
+// published bound): all within 2 eps for |result| <= 1. Then
 // proofs/rotation_row.g, every operation of both rounded as the code does
 // it (x87 format in the mapping, binary64 here), proves that the mapping's
 // column before its truncation, X_exact, and 160 + t, t the tier's
@@ -75,8 +78,8 @@ constexpr const double (&kDistance)[kLanes] = kDistances.value;
 // and so does its evaluation, every operation being monotonic; so e taken at
 // the row's largest r (ax = 160) and at |rad| <= r + |crad| holds for every
 // pair of the row, whose computed r and |rad| are no larger. The loops are
-// free of branches and calls so that they vectorize; the rare |q| > 1 are
-// redone with the C library's sine and cosine afterwards.
+// free of branches and calls so that they vectorize; the rare |q| > 2^20
+// are redone with the C library's sine and cosine afterwards.
 __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, RingRow& row) {
   const double cang = p.cang;
   const double crad = p.crad;
@@ -94,24 +97,31 @@ __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, Rin
   double k[kLanes];
   double a[kLanes];
   double b[kLanes];
-  for (int i = 0; i < kLanes; ++i) {
-    const double ax = kDistance[i];
-    // s = 0 (the centre) is never used; s = 1 there only keeps it finite.
-    const double s = ax * ax + ay2;  // exact
-    const double r = std::sqrt(s > 0.0 ? s : 1.0);
-    const double rad = r + crad;
-    q[i] = rad / cang;
-    k[i] = rad / r;
-    double sn;
-    double cs;
-    sin_cos_small(q[i], sn, cs);
-    a[i] = k[i] * cs;
-    b[i] = k[i] * sn;
-  }
+  const auto coefficients = [&](auto sin_cos) {
+    for (int i = 0; i < kLanes; ++i) {
+      const double ax = kDistance[i];
+      // s = 0 (the centre) is never used; s = 1 there only keeps it finite.
+      const double s = ax * ax + ay2;  // exact
+      const double r = std::sqrt(s > 0.0 ? s : 1.0);
+      const double rad = r + crad;
+      q[i] = rad / cang;
+      k[i] = rad / r;
+      double sn;
+      double cs;
+      sin_cos(q[i], sn, cs);
+      a[i] = k[i] * cs;
+      b[i] = k[i] * sn;
+    }
+  };
   // No |q| exceeds q_max, as no |rad| exceeds rad_max, rounding being
-  // monotonic: mostly the row needs no second look.
-  for (int i = 0; !(q_max <= 1.0) && i < kLanes; ++i) {
-    if (!(std::fabs(q[i]) <= 1.0)) {
+  // monotonic: mostly the row needs no reduction and no second look.
+  if (q_max <= 1.0) {
+    coefficients([](double x, double& sn, double& cs) { sin_cos_small(x, sn, cs); });
+  } else {
+    coefficients([](double x, double& sn, double& cs) { sin_cos_medium(x, sn, cs); });
+  }
+  for (int i = 0; !(q_max <= kMediumAngle) && i < kLanes; ++i) {
+    if (!(std::fabs(q[i]) <= kMediumAngle)) {
       // An infinite q has an infinite bound: the row is left undecided,
       // and finite coefficients keep the coordinates finite meanwhile.
       const bool usable = row.h >= 0.0;
