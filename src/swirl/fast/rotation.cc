@@ -183,6 +183,16 @@ void list_undecided(int ax, int ay, int decided, std::vector<int>& undecided) {
   }
 }
 
+// Forty entries of a plane's row from a run of lanes, ascending or
+// descending from the first. The table and the row's entries never
+// overlap, and saying so lets the compilers copy in vectors.
+void copy_ascending(const std::uint16_t* __restrict from, std::uint16_t* __restrict to) {
+  for (int k = 0; k < 40; ++k) to[k] = from[k];
+}
+void copy_descending(const std::uint16_t* __restrict from, std::uint16_t* __restrict to) {
+  for (int k = 0; k < 40; ++k) to[k] = from[-k];
+}
+
 // The quadrant of distances (|ox|, |oy|), row by row: each pair once, for
 // its up to four pixels, the kernel over a whole row, then each plane's row
 // copied from its runs of lanes, then the list of what is not decided.
@@ -213,13 +223,13 @@ void quadrant_rows(const Params& params, Table& table, std::vector<int>& undecid
       std::uint16_t* const plane = out + j * kPlaneEntries;
       if (ay <= 99) {
         std::uint16_t* const dst = plane + below;
-        for (int k = 0; k < 40; ++k) dst[k] = row.entry[2][left - k];
-        for (int k = 0; k < 40; ++k) dst[40 + k] = row.entry[0][right + k];
+        copy_descending(row.entry[2] + left, dst);
+        copy_ascending(row.entry[0] + right, dst + 40);
       }
       if (ay >= 1) {
         std::uint16_t* const dst = plane + above;
-        for (int k = 0; k < 40; ++k) dst[k] = row.entry[3][left - k];
-        for (int k = 0; k < 40; ++k) dst[40 + k] = row.entry[1][right + k];
+        copy_descending(row.entry[3] + left, dst);
+        copy_ascending(row.entry[1] + right, dst + 40);
       }
     }
     int all = 0xF;

@@ -33,11 +33,10 @@ namespace swirl {
 // emit, and there each scalar one is checked against overflow.
 namespace {
 
-// With WebAssembly's 128-bit vectors the compiler would run the loop two
-// pairs at a time, as many as a vector of doubles holds, and so leave the
-// 32-bit integer work of the entries at half the width of its vectors:
-// four pairs at a time fill them (a sixth less time for the default table
-// in node). The natively wider copies fill theirs as they are.
+// With WebAssembly's 128-bit vectors the compiler would run the floors'
+// loop two pairs at a time, as many as a vector of doubles holds, and so
+// leave the 32-bit floors at half the width of its vectors: four pairs at a
+// time fill them. The natively wider copies fill theirs as they are.
 #if defined(__wasm_simd128__)
 #define SWIRL_KERNEL_LANES _Pragma("clang loop vectorize_width(4) interleave_count(1)")
 #else
@@ -67,18 +66,27 @@ __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntrie
     return static_cast<std::uint16_t>(inside ? nx + kWidth * ny : kOffscreen);
   };
   const double h = ring.h;
-SWIRL_KERNEL_LANES
+  std::int32_t* const fp = out.floor[0];
+  std::int32_t* const fq = out.floor[1];
+  std::int32_t* const fr = out.floor[2];
+  std::int32_t* const fs = out.floor[3];
+  // The floors, then the entries: two loops, each with fewer values live
+  // than one loop of both (which in WebAssembly kept more vectors than the
+  // engine has registers for).
+  SWIRL_KERNEL_LANES
   for (int i = 0; i < kLanes; ++i) {
     int sp = 0, sq = 0, sr = 0, ss = 0;
-    const std::int32_t fp = floor_of(ring.u[i] - ring.v[i], h, sp);
-    const std::int32_t fq = floor_of(ring.u[i] + ring.v[i], h, sq);
-    const std::int32_t fr = floor_of(ring.w[i] + ring.z[i], h, sr);
-    const std::int32_t fs = floor_of(ring.w[i] - ring.z[i], h, ss);
-    out.entry[0][i] = entry(fp, fr);
-    out.entry[1][i] = entry(fq, ~fs);
-    out.entry[2][i] = entry(~fq, fs);
-    out.entry[3][i] = entry(~fp, ~fr);
+    fp[i] = floor_of(ring.u[i] - ring.v[i], h, sp);
+    fq[i] = floor_of(ring.u[i] + ring.v[i], h, sq);
+    fr[i] = floor_of(ring.w[i] + ring.z[i], h, sr);
+    fs[i] = floor_of(ring.w[i] - ring.z[i], h, ss);
     out.decided[i] = (sp & sr) * 0x9 | (sq & ss) * 0x6;
+  }
+  for (int i = 0; i < kLanes; ++i) {
+    out.entry[0][i] = entry(fp[i], fr[i]);
+    out.entry[1][i] = entry(fq[i], ~fs[i]);
+    out.entry[2][i] = entry(~fq[i], fs[i]);
+    out.entry[3][i] = entry(~fp[i], ~fr[i]);
   }
 }
 

@@ -41,6 +41,7 @@ struct RingRow {
 struct RowEntries {
   std::uint16_t entry[4][kLanes];
   int decided[kLanes];
+  std::int32_t floor[4][kLanes];  // the kernel's scratch
 };
 
 // Fills out from ring (rotation_entries.cc) with the given copy of the
