@@ -61,6 +61,16 @@ constexpr double kCentres = 170.0;  // not needed by the proof
 // Beyond this the bound is not trusted at all (a huge q): nothing is decided.
 constexpr double kLargestBound = 1e-3;
 
+// With WebAssembly's 128-bit vectors a loop of the coefficients takes two
+// vectors of two pairs instead of one, so that the series' chains of
+// dependent steps interleave (an eighth less time for 400 2000000 in node,
+// whose sines take the reduction). Natively the vectors are wider already.
+#if defined(__wasm_simd128__)
+#define SWIRL_RING_LANES _Pragma("clang loop vectorize_width(2) interleave_count(2)")
+#else
+#define SWIRL_RING_LANES
+#endif
+
 // Each lane's distance ax (rotation_entries.h).
 struct Distances {
   double value[kLanes];
@@ -98,6 +108,7 @@ __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, Rin
   double a[kLanes];
   double b[kLanes];
   const auto coefficients = [&](auto sin_cos) {
+    SWIRL_RING_LANES
     for (int i = 0; i < kLanes; ++i) {
       const double ax = kDistance[i];
       // s = 0 (the centre) is never used; s = 1 there only keeps it finite.
