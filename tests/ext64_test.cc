@@ -244,6 +244,51 @@ TEST(SoftExt, SquareRootsOfWholeNumbers) {
   }
 }
 
+// Every whole number up to 2^20, far beyond the picture's 160^2 + 100^2,
+// and at the top of the range the numbers around the largest squares: the
+// root's last bit is decided from the exact residual of double's sqrt, and
+// these hold every residual and rounding the picture's distances meet.
+TEST(SoftExt, SquareRootsToTwoToThe20AndNearMidpoints) {
+  for (std::uint64_t s = 0; s <= std::uint64_t{1} << 20; ++s) {
+    const auto d = static_cast<double>(s);
+    ASSERT_TRUE(same(native(soft_sqrt(d)), std::sqrt(static_cast<long double>(d)))) << s;
+  }
+  struct Case {
+    const char* name;
+    std::uint64_t s;
+  };
+  constexpr std::uint64_t kRoot = 94906265;  // the largest whole root below 2^53
+  const Case cases[] = {
+      {"2^52", std::uint64_t{1} << 52},
+      {"2^52 + 1", (std::uint64_t{1} << 52) + 1},
+      {"2^53 - 1", (std::uint64_t{1} << 53) - 1},
+      {"the largest square", kRoot * kRoot},
+      {"below the largest square", kRoot * kRoot - 1},
+      {"above the largest square", kRoot * kRoot + 1},
+      {"k^2 + k for the largest root", kRoot * kRoot + kRoot},
+      {"k^2 + k + 1 for the largest root", kRoot * kRoot + kRoot + 1},
+      {"below 2^52's next square", (std::uint64_t{1} << 52) + (std::uint64_t{1} << 27)},
+      {"2^26 + 1 squared", ((std::uint64_t{1} << 26) + 1) * ((std::uint64_t{1} << 26) + 1)},
+      // Roots within 2^-49 of a midpoint m + 1/2 of the 64-bit grid, far
+      // from double's root: s 4^k - m^2 - m small (its value named; found
+      // as 2-adic square roots of small numbers).
+      {"below a midpoint by 872", 4889872597202155},
+      {"below a midpoint by 3846", 6349406328472206},
+      {"below a midpoint by 9934", 7978930420314808},
+      {"above a midpoint by 2068", 8422900745298615},
+      {"above a midpoint by 5144", 8180275749382325},
+      {"above a midpoint by 9262", 8605931961733951},
+      {"below a midpoint by 6644, below 2^52", 3192640321696801},
+      {"above a midpoint by 8404, below 2^52", 2482150606509474},
+      {"below a midpoint by 31186, below 2^50", 614427116202730},
+      {"above a midpoint by 19794, below 2^50", 1083531147474144},
+  };
+  for (const Case& c : cases) {
+    const auto d = static_cast<double>(c.s);
+    ASSERT_TRUE(same(native(soft_sqrt(d)), std::sqrt(static_cast<long double>(d)))) << c.name;
+  }
+}
+
 TEST(SoftExt, SquareRootsOfEveryPixelDistance) {
   for (int ox = 0; ox <= 160; ++ox) {
     for (int oy = 0; oy <= 100; ++oy) {

@@ -232,31 +232,35 @@ SoftExt ulps_away(const SoftExt& v, int k) {
 
 SoftExt soft_sqrt(double s) {
   if (!(s > 0.0)) return SoftExt(s);  // +0 (and -0) are their own roots
-  // n = s 4^k lies in [2^126, 2^128), so its integer square root m has
-  // exactly 64 bits; sqrt(n) exceeds m + 1/2 exactly when n - m^2 > m
-  // (n - m^2 = m + 1/4 cannot happen for integers). s has at most 53 bits,
-  // so 4^k >= 2^74 and n = top 2^64, top exact in double.
+  // r = sqrt(s) in double, correctly rounded: r = ri 2^(e - 52) with ri a
+  // whole number in [2^52, 2^53), and 0 <= e <= 26 for 1 <= s < 2^53 (r is
+  // below 2^26.5, so it never rounds up to 2^(e + 1)). The root wanted is
+  // x = sqrt(s) 2^(63 - e) in [2^63, 2^64) rounded to a whole number,
+  // x = m0 + t with m0 = ri 2^11 and |t| <= 2^10.
+  const double r = std::sqrt(s);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &r, sizeof bits);
+  const int e = static_cast<int>(bits >> 52) - 1023;
+  const std::uint64_t ri = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  // The residual R = s 2^(104 - 2e) - ri^2, a whole number of size at most
+  // 2^53 (ri is within 1/2 of sqrt(s) 2^(52 - e) < 2^53): exact modulo
+  // 2^64, so from the low words of the products alone.
   const auto si = static_cast<std::uint64_t>(s);
-  const int bits = 64 - __builtin_clzll(si);
-  const int twice_k = (127 - bits) % 2 == 0 ? 127 - bits : 128 - bits;
-  const std::uint64_t top = si << (twice_k - 64);
-  const Wide n{top, 0};
-  // sqrt(top) 2^32 in double is within 2^11 of sqrt(n); one Newton step,
-  // m + (n - m^2) / 2m with the exact residual, brings it within 1, and
-  // the steps after make m exact from any estimate.
-  const double root = std::sqrt(static_cast<double>(top)) * 0x1p32;
-  std::uint64_t m = root >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(root);
-  m += static_cast<std::uint64_t>(
-      static_cast<std::int64_t>(std::floor(to_double(n - product(m, m)) / (2.0 * static_cast<double>(m)))));
-  while (n < product(m, m)) --m;
-  while (m < ~std::uint64_t{0} && !(n < product(m + 1, m + 1))) ++m;
-  auto man = m;
-  int e = -twice_k / 2;
-  if (Wide{0, m} < n - product(m, m) && ++man == 0) {
-    man = kTop;
-    ++e;
-  }
-  return SoftExt::make(false, man, e);
+  const auto residual = static_cast<std::int64_t>(((si << 52) << (52 - 2 * e)) - ri * ri);
+  // t = 2^11 R / (sqrt(s) 2^(52 - e) + ri), estimated as 2^10 R / ri:
+  // proofs/soft_sqrt.g proves the estimate within 1.5 2^-43 of t, so h,
+  // its floor, leaves x in (m - 2^-42, m + 1) for m = m0 + h.
+  const double t = 1024.0 * static_cast<double>(residual) / static_cast<double>(ri);
+  const auto h = static_cast<std::int64_t>(std::floor(t));
+  const std::uint64_t m = (ri << 11) + static_cast<std::uint64_t>(h);
+  // x rounds to m + 1 exactly when x > m + 1/2, that is x^2 - m^2 - m > 0
+  // (x^2 = s 2^(126 - 2e) is whole), and x^2 - m^2 - m = 2^11 w - h (h + 1)
+  // for w = 2^11 R - ri (2h + 1), whose size is below 2^55 (again exact
+  // modulo 2^64). h (h + 1) >= 0, so that is w > floor(h (h + 1) / 2^11).
+  const auto w = static_cast<std::int64_t>((static_cast<std::uint64_t>(residual) << 11) -
+                                           ri * (2 * static_cast<std::uint64_t>(h) + 1));
+  const std::uint64_t man = m + (w > (h * (h + 1)) >> 11 ? 1 : 0);
+  return SoftExt::make(false, man, e - 63);
 }
 
 #ifndef SWIRL_NATIVE_EXT
