@@ -171,6 +171,52 @@ TEST(SoftExt, DivisionNearExactQuotients) {
   }
 }
 
+// Sums of two 64-bit significands at every alignment d from 0 to 130
+// places, of like and unlike signs, either first: significands at the ends
+// of their range, random ones, and smaller ones whose bits below the
+// larger's last place are exactly a half, just above or just below it
+// (ties, with the larger's last bit odd or even), where the rounding turns;
+// with an exponent carry on rounding up (all ones), and cancellation of
+// every depth (d = 0 and 1, nearly equal terms).
+TEST(SoftExt, SumsAtEveryAlignment) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kAll = ~std::uint64_t{0};
+  std::mt19937_64 rng(68);
+  for (int d = 0; d <= 130; ++d) {
+    std::vector<std::uint64_t> bigs = {kTop, kTop + 1, kAll, kAll - 1, 0xAAAAAAAAAAAAAAABull};
+    std::vector<std::uint64_t> smalls = {kTop, kTop + 1, kAll, kAll - 1};
+    for (int i = 0; i < 4; ++i) {
+      bigs.push_back(rng() | kTop);
+      smalls.push_back(rng() | kTop);
+    }
+    if (d >= 1 && d <= 64) {
+      // The bits shifted out a half, a half and a unit, a half less a unit.
+      const std::uint64_t half = std::uint64_t{1} << (d - 1);
+      const std::uint64_t mask = d == 64 ? kAll : (std::uint64_t{1} << d) - 1;
+      for (int i = 0; i < 2; ++i) {
+        const std::uint64_t tie = ((rng() | kTop) & ~mask) | half;
+        smalls.push_back(tie);
+        smalls.push_back(tie + 1);
+        if (d > 1) smalls.push_back(tie - 1);
+      }
+    }
+    for (const std::uint64_t big : bigs) {
+      for (const std::uint64_t small : smalls) {
+        if (d == 0 && small > big) continue;  // then the other is the larger: covered by the swap below
+        for (const int signs : {0, 1, 2, 3}) {
+          const SoftExt x = SoftExt::make(signs & 1, big, 0), y = SoftExt::make(signs & 2, small, -d);
+          ASSERT_TRUE(same(native(x + y), native(x) + native(y)))
+              << std::hex << (signs & 1 ? "-" : "") << big << " + " << (signs & 2 ? "-" : "") << small
+              << " 2^-" << std::dec << d;
+          ASSERT_TRUE(same(native(y + x), native(y) + native(x)))
+              << std::hex << (signs & 2 ? "-" : "") << small << " 2^-" << std::dec << d << " + "
+              << std::hex << (signs & 1 ? "-" : "") << big;
+        }
+      }
+    }
+  }
+}
+
 // Every operation, the conversion from double and the store at exponents
 // far from the mapping's: subnormal doubles, results that round into and
 // out of double's subnormals and overflow, and beyond double's range (the

@@ -6,6 +6,7 @@
 // double that is then corrected exactly.
 #include "numeric/ext64.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -30,15 +31,6 @@ Wide product(std::uint64_t a, std::uint64_t b) {
 // A two's complement value, of size below 2^100, in double (rounded).
 double to_double(Wide a) {
   return static_cast<double>(static_cast<std::int64_t>(a.high())) * 0x1p64 + static_cast<double>(a.low());
-}
-
-// m shifted right by d >= 0, with any bit shifted out kept as a 1 in the
-// last place (a sticky bit): enough for rounding while two guard bits remain.
-Wide shift_right_jam(Wide m, int d) {
-  if (d == 0) return m;
-  if (d >= 128) return m ? 1 : 0;
-  const Wide lost = m & ((Wide{1} << d) - 1);
-  return (m >> d) | Wide{lost ? 1 : 0};
 }
 
 SoftExt special(SoftExt::Kind kind, bool neg) {
@@ -165,23 +157,87 @@ bool operator==(const SoftExt& a, const SoftExt& b) {
   return a.neg_ == b.neg_ && a.man_ == b.man_ && a.exp_ == b.exp_;
 }
 
+namespace {
+
+// The sums with a zero, an infinity or a NaN among the terms.
+SoftExt add_special(const SoftExt& a, const SoftExt& b) {
+  using Kind = SoftExt::Kind;
+  if (a.kind() == Kind::nan || b.kind() == Kind::nan) return special(Kind::nan, false);
+  if (a.kind() == Kind::inf || b.kind() == Kind::inf) {
+    if (a.kind() == Kind::inf && b.kind() == Kind::inf && a.negative() != b.negative()) {
+      return special(Kind::nan, false);
+    }
+    return a.kind() == Kind::inf ? a : b;
+  }
+  if (a.kind() == Kind::zero) return b.kind() == Kind::zero && a.negative() != b.negative() ? SoftExt() : b;
+  return a;  // b is zero
+}
+
+}  // namespace
+
+// Two normal terms, on 64-bit words: the larger magnitude's significand
+// man, and the smaller's shifted d places below it, as its part above
+// man's last bit and the 64 bits below. Beyond 66 places the smaller is
+// below a quarter of man's last place and changes nothing but the
+// rounding's sticky bit, so d stops there. The bits below are exact for
+// d < 64; beyond, any shifted out are kept as a sticky 1 in the last
+// place, enough for rounding as at most one place of them moves up.
 SoftExt operator+(const SoftExt& a, const SoftExt& b) {
   using Kind = SoftExt::Kind;
-  if (a.kind_ == Kind::nan || b.kind_ == Kind::nan) return special(Kind::nan, false);
-  if (a.kind_ == Kind::inf || b.kind_ == Kind::inf) {
-    if (a.kind_ == Kind::inf && b.kind_ == Kind::inf && a.neg_ != b.neg_) return special(Kind::nan, false);
-    return a.kind_ == Kind::inf ? a : b;
-  }
-  if (a.kind_ == Kind::zero) return b.kind_ == Kind::zero && a.neg_ != b.neg_ ? SoftExt() : b;
-  if (b.kind_ == Kind::zero) return a;
-  // The larger magnitude first; it sits at bits 126..63, leaving a carry bit.
+  if (a.kind_ != Kind::normal || b.kind_ != Kind::normal) return add_special(a, b);
   const bool a_larger = a.exp_ > b.exp_ || (a.exp_ == b.exp_ && a.man_ >= b.man_);
   const SoftExt& big = a_larger ? a : b;
   const SoftExt& small = a_larger ? b : a;
-  const Wide hi{big.man_ >> 1, big.man_ << 63};
-  const Wide lo = shift_right_jam(Wide{small.man_ >> 1, small.man_ << 63}, big.exp_ - small.exp_);
-  const Wide sum = big.neg_ == small.neg_ ? hi + lo : hi - lo;
-  return SoftExt::round_pack(big.neg_, sum.high(), sum.low(), big.exp_ - 63);
+  const int d = std::min(big.exp_ - small.exp_, 66);
+  std::uint64_t above = 0, below = 0;
+  if (d < 64) {
+    above = small.man_ >> d;
+    below = (small.man_ << 1) << (63 - d);  // 0 for d = 0
+  } else {
+    const std::uint64_t lost = small.man_ & ((std::uint64_t{1} << (d - 64)) - 1);
+    below = small.man_ >> (d - 64) | (lost != 0 ? 1 : 0);
+  }
+  std::uint64_t man = 0;
+  int e = big.exp_;
+  if (big.neg_ == small.neg_) {
+    man = big.man_ + above;
+    if (man < big.man_) {
+      // A carry: 65 bits, shifted down one place. Only where d < 64, so
+      // the last bit below, shifted out, is 0.
+      below = man << 63 | below >> 1;
+      man = man >> 1 | kTop;
+      ++e;
+    }
+  } else {
+    man = big.man_ - above - (below != 0 ? 1 : 0);
+    below = 0 - below;
+    if (man < kTop) {
+      // Shifted up to normal: by one place at most where d >= 2; by more
+      // only where d <= 1, where the bits below are exact.
+      if (man == 0) {
+        if (below == 0) return SoftExt();  // an exact zero sum is +0 when rounding to nearest
+        man = below;
+        below = 0;
+        e -= 64;
+      }
+      const int z = __builtin_clzll(man);
+      man = man << z | (below >> 1) >> (63 - z);
+      below <<= z;
+      e -= z;
+    }
+  }
+  // Nearest even: up beyond half a place, or at half with man odd.
+  man += below > kTop - (man & 1) ? 1 : 0;
+  if (man == 0) {  // rounded up from all ones
+    man = kTop;
+    ++e;
+  }
+  SoftExt v;
+  v.kind_ = Kind::normal;
+  v.neg_ = big.neg_;
+  v.man_ = man;
+  v.exp_ = e;
+  return v;
 }
 
 SoftExt operator*(const SoftExt& a, const SoftExt& b) {
