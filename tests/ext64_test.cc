@@ -217,6 +217,32 @@ TEST(SoftExt, SumsAtEveryAlignment) {
   }
 }
 
+// The store of normal values to double where its rounding turns: the 11
+// bits dropped a half with the kept ones odd or even, just either side of
+// a half, and all ones (a carry into the next binade), of both signs.
+TEST(SoftExt, StoreRoundsToNearestEven) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  struct Case {
+    const char* name;
+    std::uint64_t man;
+  };
+  const Case cases[] = {
+      {"a half, kept even", kTop | 0x400},          {"a half, kept odd", kTop | 0xC00},
+      {"below a half, kept odd", kTop | 0xBFF},     {"above a half, kept even", kTop | 0x401},
+      {"all ones: a carry", ~std::uint64_t{0}},     {"exact", kTop | 0x1800},
+  };
+  for (const Case& c : cases) {
+    for (const int exp2 : {-63, 0, -1000, 900}) {
+      for (const bool neg : {false, true}) {
+        const SoftExt v = SoftExt::make(neg, c.man, exp2);
+        double ds = 0.0, dn = 0.0;
+        ASSERT_EQ(store(v, ds), store(native(v), dn)) << c.name << " 2^" << exp2;
+        ASSERT_TRUE(same(ds, dn)) << c.name << " 2^" << exp2;
+      }
+    }
+  }
+}
+
 // Every operation, the conversion from double and the store at exponents
 // far from the mapping's: subnormal doubles, results that round into and
 // out of double's subnormals and overflow, and beyond double's range (the
