@@ -171,6 +171,56 @@ TEST(SoftExt, DivisionNearExactQuotients) {
   }
 }
 
+// Quotients of two doubles' significands (53 bits, as the mapping divides
+// rad by cang), decided from double's quotient and its exact remainder:
+// the ends of their range, exact quotients and a unit either side, and
+// quotients within 2^-54 of a midpoint of the 64-bit grid, the closest
+// there are (2 na 2^s - (2m + 1) nb = +-1, from the inverse of nb modulo
+// 2^64 or 2^65), either significand the larger.
+TEST(SoftExt, QuotientsOfDoubles) {
+  constexpr std::uint64_t kLow = std::uint64_t{1} << 52;
+  constexpr std::uint64_t kHigh = (std::uint64_t{1} << 53) - 1;
+  struct Case {
+    const char* name;
+    std::uint64_t na, nb;
+  };
+  std::vector<Case> cases = {
+      {"equal", kLow, kLow},
+      {"largest by smallest", kHigh, kLow},
+      {"smallest by largest", kLow, kHigh},
+      {"one below the largest by it", kHigh - 1, kHigh},
+      {"3 by 2", 3 * (kLow >> 1), kLow},
+      {"2 by 3", kLow, 3 * (kLow >> 1)},
+      {"just above a midpoint", 8264026455556957, 7733001608085657},
+      {"just above a midpoint", 8311465777179373, 6746869392724853},
+      {"just above a midpoint, the divisor larger", 6109170518686586, 6749371772030789},
+      {"just above a midpoint, the divisor larger", 5897377500607493, 8011341361485125},
+      {"just below a midpoint", 8514338822111969, 5694719156771943},
+      {"just below a midpoint", 8389060907951676, 4551457895637419},
+      {"just below a midpoint, the divisor larger", 6015726639321382, 6139922917125675},
+      {"just below a midpoint, the divisor larger", 4647567050952085, 6276930165664023},
+  };
+  std::mt19937_64 rng(69);
+  for (int i = 0; i < 2000; ++i) {
+    // q d of 53 bits exactly, and one unit either side.
+    const std::uint64_t q = rng() >> 38 | std::uint64_t{1} << 25;  // 26 bits
+    const std::uint64_t d = rng() >> 37 | std::uint64_t{1} << 26;  // 27 bits
+    const std::uint64_t a = q * d << (__builtin_clzll(q * d) - 11);
+    cases.push_back({"exact", a, d << 26});
+    cases.push_back({"exact, plus one", a + 1, d << 26});
+    cases.push_back({"exact, minus one", a - 1, d << 26});
+    cases.push_back({"random", rng() >> 11 | kLow, rng() >> 11 | kLow});
+  }
+  for (const Case& c : cases) {
+    for (const int shift : {0, 5, -1074}) {
+      const SoftExt sa = SoftExt::make(false, c.na, shift), sd = SoftExt::make(true, c.nb, 0);
+      ASSERT_TRUE(same(native(sa / sd), native(sa) / native(sd)))
+          << c.name << ": " << c.na << " 2^" << shift << " / -" << c.nb;
+      ASSERT_TRUE(same(native(sd / sa), native(sd) / native(sa))) << c.name << ", inverted";
+    }
+  }
+}
+
 // Sums of two 64-bit significands at every alignment d from 0 to 130
 // places, of like and unlike signs, either first: significands at the ends
 // of their range, random ones, and smaller ones whose bits below the

@@ -261,6 +261,7 @@ SoftExt operator/(const SoftExt& a, const SoftExt& b) {
   if (b.kind_ == Kind::inf) return special(Kind::zero, neg);
   if (b.kind_ == Kind::zero) return special(a.kind_ == Kind::zero ? Kind::nan : Kind::inf, neg);
   if (a.kind_ == Kind::zero) return special(Kind::zero, neg);
+  if (((a.man_ | b.man_) & 0x7FF) == 0) return SoftExt::short_quotient(neg, a, b);
   // The 64-bit quotient q of a.man_ 2^s / b.man_, s = 63 or 64 as the
   // significands compare, and its rounding from the remainder r against
   // half of b.man_: as round_pack's lower word, 0 for none, below kTop for
@@ -272,6 +273,36 @@ SoftExt operator/(const SoftExt& a, const SoftExt& b) {
   const std::uint64_t other = b.man_ - r;  // r < other exactly when 2 r < b.man_
   const std::uint64_t rest = r == 0 ? 0 : r < other ? 1 : r == other ? kTop : kTop | 1;
   return SoftExt::round_pack(neg, q, rest, a.exp_ - b.exp_ - s - 64);
+}
+
+// The quotient of significands of at most 53 bits, na and nb in [2^52,
+// 2^53), as the mapping's rad / cang: x = na 2^s / nb in [2^63, 2^64),
+// s = 63 or 64 as they compare, rounded to a whole number. x lies below
+// 2^64 - 2^10 (2^64 - x is a positive multiple of 2^s, over nb), so qi,
+// double's own quotient x 2^-11 rounded, lies in [2^52, 2^53); the
+// remainder R = na 2^(s - 11) - qi nb is at most nb / 2 in size, exact
+// modulo 2^64. Then x = qi 2^11 + t for t = 2^11 R / nb exactly, and
+// rounding is monotone and keeps whole numbers, so the floor h of t
+// rounded leaves x in (m - 2^-42, m + 1) for m = qi 2^11 + h. x rounds to
+// m + 1 exactly when 2 na 2^s - (2m + 1) nb = 2^12 R - (2h + 1) nb > 0:
+// of size below 2^54, exact modulo 2^64 again, and never 0 (the first
+// term is a multiple of 2^64, the second not).
+SoftExt SoftExt::short_quotient(bool neg, const SoftExt& a, const SoftExt& b) {
+  const std::uint64_t na = a.man_ >> 11, nb = b.man_ >> 11;
+  const int s = na >= nb ? 63 : 64;
+  const double scaled = static_cast<double>(na) * (s == 63 ? 0x1p52 : 0x1p53);  // exact
+  const auto qi = static_cast<std::uint64_t>(scaled / static_cast<double>(nb));
+  const std::uint64_t rest = (na << (s - 11)) - qi * nb;
+  const double t = 2048.0 * static_cast<double>(static_cast<std::int64_t>(rest)) / static_cast<double>(nb);
+  const auto h = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(t)));
+  const std::uint64_t m = (qi << 11) + h;
+  const auto above_half = static_cast<std::int64_t>((rest << 12) - (2 * h + 1) * nb) > 0;
+  SoftExt v;
+  v.kind_ = Kind::normal;
+  v.neg_ = neg;
+  v.man_ = m + (above_half ? 1 : 0);
+  v.exp_ = a.exp_ - b.exp_ - s;
+  return v;
 }
 
 bool is_finite(const SoftExt& v) { return v.kind() == SoftExt::Kind::zero || v.kind() == SoftExt::Kind::normal; }
