@@ -11,6 +11,18 @@
 #include <cstring>
 #include <limits>
 
+// The sum, the root and the quotient of two doubles, which the fast tiers
+// take for every pixel or pair, are inlined into them where the build links
+// with link-time optimization (the WebAssembly module): called, each would
+// pass its 16-byte values through the module's stack in memory, and the
+// compiler's own measure leaves them called. Only clang is asked: GCC warns
+// that a function not declared inline might not be, and builds without it.
+#if defined(__clang__)
+#define SWIRL_INLINED __attribute__((always_inline))
+#else
+#define SWIRL_INLINED
+#endif
+
 namespace swirl {
 
 namespace {
@@ -182,7 +194,7 @@ SoftExt add_special(const SoftExt& a, const SoftExt& b) {
 // rounding's sticky bit, so d stops there. The bits below are exact for
 // d < 64; beyond, any shifted out are kept as a sticky 1 in the last
 // place, enough for rounding as at most one place of them moves up.
-SoftExt operator+(const SoftExt& a, const SoftExt& b) {
+SWIRL_INLINED SoftExt operator+(const SoftExt& a, const SoftExt& b) {
   using Kind = SoftExt::Kind;
   if (a.kind_ != Kind::normal || b.kind_ != Kind::normal) return add_special(a, b);
   const bool a_larger = a.exp_ > b.exp_ || (a.exp_ == b.exp_ && a.man_ >= b.man_);
@@ -287,7 +299,7 @@ SoftExt operator/(const SoftExt& a, const SoftExt& b) {
 // m + 1 exactly when 2 na 2^s - (2m + 1) nb = 2^12 R - (2h + 1) nb > 0:
 // of size below 2^54, exact modulo 2^64 again, and never 0 (the first
 // term is a multiple of 2^64, the second not).
-SoftExt SoftExt::short_quotient(bool neg, const SoftExt& a, const SoftExt& b) {
+SWIRL_INLINED SoftExt SoftExt::short_quotient(bool neg, const SoftExt& a, const SoftExt& b) {
   const std::uint64_t na = a.man_ >> 11, nb = b.man_ >> 11;
   const int s = na >= nb ? 63 : 64;
   const double scaled = static_cast<double>(na) * (s == 63 ? 0x1p52 : 0x1p53);  // exact
@@ -317,7 +329,7 @@ SoftExt ulps_away(const SoftExt& v, int k) {
   return SoftExt::make(v.negative(), man, e);
 }
 
-SoftExt soft_sqrt(double s) {
+SWIRL_INLINED SoftExt soft_sqrt(double s) {
   if (!(s > 0.0)) return SoftExt(s);  // +0 (and -0) are their own roots
   // r = sqrt(s) in double, correctly rounded: r = ri 2^(e - 52) with ri a
   // whole number in [2^52, 2^53), and 0 <= e <= 26 for 1 <= s < 2^53 (r is
