@@ -171,6 +171,128 @@ TEST(SoftExt, DivisionNearExactQuotients) {
   }
 }
 
+// Quotients of two doubles' significands (53 bits, as the mapping divides
+// rad by cang), decided from double's quotient and its exact remainder:
+// the ends of their range, exact quotients and a unit either side, and
+// quotients within 2^-54 of a midpoint of the 64-bit grid, the closest
+// there are (2 na 2^s - (2m + 1) nb = +-1, from the inverse of nb modulo
+// 2^64 or 2^65), either significand the larger.
+TEST(SoftExt, QuotientsOfDoubles) {
+  constexpr std::uint64_t kLow = std::uint64_t{1} << 52;
+  constexpr std::uint64_t kHigh = (std::uint64_t{1} << 53) - 1;
+  struct Case {
+    const char* name;
+    std::uint64_t na, nb;
+  };
+  std::vector<Case> cases = {
+      {"equal", kLow, kLow},
+      {"largest by smallest", kHigh, kLow},
+      {"smallest by largest", kLow, kHigh},
+      {"one below the largest by it", kHigh - 1, kHigh},
+      {"3 by 2", 3 * (kLow >> 1), kLow},
+      {"2 by 3", kLow, 3 * (kLow >> 1)},
+      {"just above a midpoint", 8264026455556957, 7733001608085657},
+      {"just above a midpoint", 8311465777179373, 6746869392724853},
+      {"just above a midpoint, the divisor larger", 6109170518686586, 6749371772030789},
+      {"just above a midpoint, the divisor larger", 5897377500607493, 8011341361485125},
+      {"just below a midpoint", 8514338822111969, 5694719156771943},
+      {"just below a midpoint", 8389060907951676, 4551457895637419},
+      {"just below a midpoint, the divisor larger", 6015726639321382, 6139922917125675},
+      {"just below a midpoint, the divisor larger", 4647567050952085, 6276930165664023},
+  };
+  std::mt19937_64 rng(69);
+  for (int i = 0; i < 2000; ++i) {
+    // q d of 53 bits exactly, and one unit either side.
+    const std::uint64_t q = rng() >> 38 | std::uint64_t{1} << 25;  // 26 bits
+    const std::uint64_t d = rng() >> 37 | std::uint64_t{1} << 26;  // 27 bits
+    const std::uint64_t a = q * d << (__builtin_clzll(q * d) - 11);
+    cases.push_back({"exact", a, d << 26});
+    cases.push_back({"exact, plus one", a + 1, d << 26});
+    cases.push_back({"exact, minus one", a - 1, d << 26});
+    cases.push_back({"random", rng() >> 11 | kLow, rng() >> 11 | kLow});
+  }
+  for (const Case& c : cases) {
+    for (const int shift : {0, 5, -1074}) {
+      const SoftExt sa = SoftExt::make(false, c.na, shift), sd = SoftExt::make(true, c.nb, 0);
+      ASSERT_TRUE(same(native(sa / sd), native(sa) / native(sd)))
+          << c.name << ": " << c.na << " 2^" << shift << " / -" << c.nb;
+      ASSERT_TRUE(same(native(sd / sa), native(sd) / native(sa))) << c.name << ", inverted";
+    }
+  }
+}
+
+// Sums of two 64-bit significands at every alignment d from 0 to 130
+// places, of like and unlike signs, either first: significands at the ends
+// of their range, random ones, and smaller ones whose bits below the
+// larger's last place are exactly a half, just above or just below it
+// (ties, with the larger's last bit odd or even), where the rounding turns;
+// with an exponent carry on rounding up (all ones), and cancellation of
+// every depth (d = 0 and 1, nearly equal terms).
+TEST(SoftExt, SumsAtEveryAlignment) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kAll = ~std::uint64_t{0};
+  std::mt19937_64 rng(68);
+  for (int d = 0; d <= 130; ++d) {
+    std::vector<std::uint64_t> bigs = {kTop, kTop + 1, kAll, kAll - 1, 0xAAAAAAAAAAAAAAABull};
+    std::vector<std::uint64_t> smalls = {kTop, kTop + 1, kAll, kAll - 1};
+    for (int i = 0; i < 4; ++i) {
+      bigs.push_back(rng() | kTop);
+      smalls.push_back(rng() | kTop);
+    }
+    if (d >= 1 && d <= 64) {
+      // The bits shifted out a half, a half and a unit, a half less a unit.
+      const std::uint64_t half = std::uint64_t{1} << (d - 1);
+      const std::uint64_t mask = d == 64 ? kAll : (std::uint64_t{1} << d) - 1;
+      for (int i = 0; i < 2; ++i) {
+        const std::uint64_t tie = ((rng() | kTop) & ~mask) | half;
+        smalls.push_back(tie);
+        smalls.push_back(tie + 1);
+        if (d > 1) smalls.push_back(tie - 1);
+      }
+    }
+    for (const std::uint64_t big : bigs) {
+      for (const std::uint64_t small : smalls) {
+        if (d == 0 && small > big) continue;  // then the other is the larger: covered by the swap below
+        for (const int signs : {0, 1, 2, 3}) {
+          const SoftExt x = SoftExt::make(signs & 1, big, 0), y = SoftExt::make(signs & 2, small, -d);
+          ASSERT_TRUE(same(native(x + y), native(x) + native(y)))
+              << std::hex << (signs & 1 ? "-" : "") << big << " + " << (signs & 2 ? "-" : "") << small
+              << " 2^-" << std::dec << d;
+          ASSERT_TRUE(same(native(y + x), native(y) + native(x)))
+              << std::hex << (signs & 2 ? "-" : "") << small << " 2^-" << std::dec << d << " + "
+              << std::hex << (signs & 1 ? "-" : "") << big;
+        }
+      }
+    }
+  }
+}
+
+// The store of normal values to double where its rounding turns: the 11
+// bits dropped a half with the kept ones odd or even, just either side of
+// a half, and all ones (a carry into the next binade), of both signs.
+TEST(SoftExt, StoreRoundsToNearestEven) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  struct Case {
+    const char* name;
+    std::uint64_t man;
+  };
+  const Case cases[] = {
+      {"a half, kept even", kTop | 0x400},          {"a half, kept odd", kTop | 0xC00},
+      {"below a half, kept odd", kTop | 0xBFF},     {"above a half, kept even", kTop | 0x401},
+      {"all ones: a carry", ~std::uint64_t{0}},     {"exact", kTop | 0x1800},
+  };
+  for (const Case& c : cases) {
+    for (const int exp2 : {-63, 0, -1000, 900}) {
+      for (const bool neg : {false, true}) {
+        const SoftExt v = SoftExt::make(neg, c.man, exp2);
+        double ds = 0.0, dn = 0.0;
+        ASSERT_EQ(store(v, ds), store(native(v), dn)) << c.name << " 2^" << exp2;
+        ASSERT_TRUE(same(ds, dn)) << c.name << " 2^" << exp2;
+      }
+    }
+  }
+}
+
 // Every operation, the conversion from double and the store at exponents
 // far from the mapping's: subnormal doubles, results that round into and
 // out of double's subnormals and overflow, and beyond double's range (the
@@ -241,6 +363,51 @@ TEST(SoftExt, SquareRootsOfWholeNumbers) {
   numbers.push_back(0x1p53 - 1);
   for (const double s : numbers) {
     ASSERT_TRUE(same(native(soft_sqrt(s)), std::sqrt(static_cast<long double>(s)))) << std::hexfloat << s;
+  }
+}
+
+// Every whole number up to 2^20, far beyond the picture's 160^2 + 100^2,
+// and at the top of the range the numbers around the largest squares: the
+// root's last bit is decided from the exact residual of double's sqrt, and
+// these hold every residual and rounding the picture's distances meet.
+TEST(SoftExt, SquareRootsToTwoToThe20AndNearMidpoints) {
+  for (std::uint64_t s = 0; s <= std::uint64_t{1} << 20; ++s) {
+    const auto d = static_cast<double>(s);
+    ASSERT_TRUE(same(native(soft_sqrt(d)), std::sqrt(static_cast<long double>(d)))) << s;
+  }
+  struct Case {
+    const char* name;
+    std::uint64_t s;
+  };
+  constexpr std::uint64_t kRoot = 94906265;  // the largest whole root below 2^53
+  const Case cases[] = {
+      {"2^52", std::uint64_t{1} << 52},
+      {"2^52 + 1", (std::uint64_t{1} << 52) + 1},
+      {"2^53 - 1", (std::uint64_t{1} << 53) - 1},
+      {"the largest square", kRoot * kRoot},
+      {"below the largest square", kRoot * kRoot - 1},
+      {"above the largest square", kRoot * kRoot + 1},
+      {"k^2 + k for the largest root", kRoot * kRoot + kRoot},
+      {"k^2 + k + 1 for the largest root", kRoot * kRoot + kRoot + 1},
+      {"below 2^52's next square", (std::uint64_t{1} << 52) + (std::uint64_t{1} << 27)},
+      {"2^26 + 1 squared", ((std::uint64_t{1} << 26) + 1) * ((std::uint64_t{1} << 26) + 1)},
+      // Roots within 2^-49 of a midpoint m + 1/2 of the 64-bit grid, far
+      // from double's root: s 4^k - m^2 - m small (its value named; found
+      // as 2-adic square roots of small numbers).
+      {"below a midpoint by 872", 4889872597202155},
+      {"below a midpoint by 3846", 6349406328472206},
+      {"below a midpoint by 9934", 7978930420314808},
+      {"above a midpoint by 2068", 8422900745298615},
+      {"above a midpoint by 5144", 8180275749382325},
+      {"above a midpoint by 9262", 8605931961733951},
+      {"below a midpoint by 6644, below 2^52", 3192640321696801},
+      {"above a midpoint by 8404, below 2^52", 2482150606509474},
+      {"below a midpoint by 31186, below 2^50", 614427116202730},
+      {"above a midpoint by 19794, below 2^50", 1083531147474144},
+  };
+  for (const Case& c : cases) {
+    const auto d = static_cast<double>(c.s);
+    ASSERT_TRUE(same(native(soft_sqrt(d)), std::sqrt(static_cast<long double>(d)))) << c.name;
   }
 }
 

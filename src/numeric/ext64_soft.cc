@@ -6,9 +6,22 @@
 // double that is then corrected exactly.
 #include "numeric/ext64.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+// The sum, the root and the quotient of two doubles, which the fast tiers
+// take for every pixel or pair, are inlined into them where the build links
+// with link-time optimization (the WebAssembly module): called, each would
+// pass its 16-byte values through the module's stack in memory, and the
+// compiler's own measure leaves them called. Only clang is asked: GCC warns
+// that a function not declared inline might not be, and builds without it.
+#if defined(__clang__)
+#define SWIRL_INLINED __attribute__((always_inline))
+#else
+#define SWIRL_INLINED
+#endif
 
 namespace swirl {
 
@@ -30,15 +43,6 @@ Wide product(std::uint64_t a, std::uint64_t b) {
 // A two's complement value, of size below 2^100, in double (rounded).
 double to_double(Wide a) {
   return static_cast<double>(static_cast<std::int64_t>(a.high())) * 0x1p64 + static_cast<double>(a.low());
-}
-
-// m shifted right by d >= 0, with any bit shifted out kept as a 1 in the
-// last place (a sticky bit): enough for rounding while two guard bits remain.
-Wide shift_right_jam(Wide m, int d) {
-  if (d == 0) return m;
-  if (d >= 128) return m ? 1 : 0;
-  const Wide lost = m & ((Wide{1} << d) - 1);
-  return (m >> d) | Wide{lost ? 1 : 0};
 }
 
 SoftExt special(SoftExt::Kind kind, bool neg) {
@@ -165,23 +169,87 @@ bool operator==(const SoftExt& a, const SoftExt& b) {
   return a.neg_ == b.neg_ && a.man_ == b.man_ && a.exp_ == b.exp_;
 }
 
-SoftExt operator+(const SoftExt& a, const SoftExt& b) {
+namespace {
+
+// The sums with a zero, an infinity or a NaN among the terms.
+SoftExt add_special(const SoftExt& a, const SoftExt& b) {
   using Kind = SoftExt::Kind;
-  if (a.kind_ == Kind::nan || b.kind_ == Kind::nan) return special(Kind::nan, false);
-  if (a.kind_ == Kind::inf || b.kind_ == Kind::inf) {
-    if (a.kind_ == Kind::inf && b.kind_ == Kind::inf && a.neg_ != b.neg_) return special(Kind::nan, false);
-    return a.kind_ == Kind::inf ? a : b;
+  if (a.kind() == Kind::nan || b.kind() == Kind::nan) return special(Kind::nan, false);
+  if (a.kind() == Kind::inf || b.kind() == Kind::inf) {
+    if (a.kind() == Kind::inf && b.kind() == Kind::inf && a.negative() != b.negative()) {
+      return special(Kind::nan, false);
+    }
+    return a.kind() == Kind::inf ? a : b;
   }
-  if (a.kind_ == Kind::zero) return b.kind_ == Kind::zero && a.neg_ != b.neg_ ? SoftExt() : b;
-  if (b.kind_ == Kind::zero) return a;
-  // The larger magnitude first; it sits at bits 126..63, leaving a carry bit.
+  if (a.kind() == Kind::zero) return b.kind() == Kind::zero && a.negative() != b.negative() ? SoftExt() : b;
+  return a;  // b is zero
+}
+
+}  // namespace
+
+// Two normal terms, on 64-bit words: the larger magnitude's significand
+// man, and the smaller's shifted d places below it, as its part above
+// man's last bit and the 64 bits below. Beyond 66 places the smaller is
+// below a quarter of man's last place and changes nothing but the
+// rounding's sticky bit, so d stops there. The bits below are exact for
+// d < 64; beyond, any shifted out are kept as a sticky 1 in the last
+// place, enough for rounding as at most one place of them moves up.
+SWIRL_INLINED SoftExt operator+(const SoftExt& a, const SoftExt& b) {
+  using Kind = SoftExt::Kind;
+  if (a.kind_ != Kind::normal || b.kind_ != Kind::normal) return add_special(a, b);
   const bool a_larger = a.exp_ > b.exp_ || (a.exp_ == b.exp_ && a.man_ >= b.man_);
   const SoftExt& big = a_larger ? a : b;
   const SoftExt& small = a_larger ? b : a;
-  const Wide hi{big.man_ >> 1, big.man_ << 63};
-  const Wide lo = shift_right_jam(Wide{small.man_ >> 1, small.man_ << 63}, big.exp_ - small.exp_);
-  const Wide sum = big.neg_ == small.neg_ ? hi + lo : hi - lo;
-  return SoftExt::round_pack(big.neg_, sum.high(), sum.low(), big.exp_ - 63);
+  const int d = std::min(big.exp_ - small.exp_, 66);
+  std::uint64_t above = 0, below = 0;
+  if (d < 64) {
+    above = small.man_ >> d;
+    below = (small.man_ << 1) << (63 - d);  // 0 for d = 0
+  } else {
+    const std::uint64_t lost = small.man_ & ((std::uint64_t{1} << (d - 64)) - 1);
+    below = small.man_ >> (d - 64) | (lost != 0 ? 1 : 0);
+  }
+  std::uint64_t man = 0;
+  int e = big.exp_;
+  if (big.neg_ == small.neg_) {
+    man = big.man_ + above;
+    if (man < big.man_) {
+      // A carry: 65 bits, shifted down one place. Only where d < 64, so
+      // the last bit below, shifted out, is 0.
+      below = man << 63 | below >> 1;
+      man = man >> 1 | kTop;
+      ++e;
+    }
+  } else {
+    man = big.man_ - above - (below != 0 ? 1 : 0);
+    below = 0 - below;
+    if (man < kTop) {
+      // Shifted up to normal: by one place at most where d >= 2; by more
+      // only where d <= 1, where the bits below are exact.
+      if (man == 0) {
+        if (below == 0) return SoftExt();  // an exact zero sum is +0 when rounding to nearest
+        man = below;
+        below = 0;
+        e -= 64;
+      }
+      const int z = __builtin_clzll(man);
+      man = man << z | (below >> 1) >> (63 - z);
+      below <<= z;
+      e -= z;
+    }
+  }
+  // Nearest even: up beyond half a place, or at half with man odd.
+  man += below > kTop - (man & 1) ? 1 : 0;
+  if (man == 0) {  // rounded up from all ones
+    man = kTop;
+    ++e;
+  }
+  SoftExt v;
+  v.kind_ = Kind::normal;
+  v.neg_ = big.neg_;
+  v.man_ = man;
+  v.exp_ = e;
+  return v;
 }
 
 SoftExt operator*(const SoftExt& a, const SoftExt& b) {
@@ -205,6 +273,7 @@ SoftExt operator/(const SoftExt& a, const SoftExt& b) {
   if (b.kind_ == Kind::inf) return special(Kind::zero, neg);
   if (b.kind_ == Kind::zero) return special(a.kind_ == Kind::zero ? Kind::nan : Kind::inf, neg);
   if (a.kind_ == Kind::zero) return special(Kind::zero, neg);
+  if (((a.man_ | b.man_) & 0x7FF) == 0) return SoftExt::short_quotient(neg, a, b);
   // The 64-bit quotient q of a.man_ 2^s / b.man_, s = 63 or 64 as the
   // significands compare, and its rounding from the remainder r against
   // half of b.man_: as round_pack's lower word, 0 for none, below kTop for
@@ -216,6 +285,36 @@ SoftExt operator/(const SoftExt& a, const SoftExt& b) {
   const std::uint64_t other = b.man_ - r;  // r < other exactly when 2 r < b.man_
   const std::uint64_t rest = r == 0 ? 0 : r < other ? 1 : r == other ? kTop : kTop | 1;
   return SoftExt::round_pack(neg, q, rest, a.exp_ - b.exp_ - s - 64);
+}
+
+// The quotient of significands of at most 53 bits, na and nb in [2^52,
+// 2^53), as the mapping's rad / cang: x = na 2^s / nb in [2^63, 2^64),
+// s = 63 or 64 as they compare, rounded to a whole number. x lies below
+// 2^64 - 2^10 (2^64 - x is a positive multiple of 2^s, over nb), so qi,
+// double's own quotient x 2^-11 rounded, lies in [2^52, 2^53); the
+// remainder R = na 2^(s - 11) - qi nb is at most nb / 2 in size, exact
+// modulo 2^64. Then x = qi 2^11 + t for t = 2^11 R / nb exactly, and
+// rounding is monotone and keeps whole numbers, so the floor h of t
+// rounded leaves x in (m - 2^-42, m + 1) for m = qi 2^11 + h. x rounds to
+// m + 1 exactly when 2 na 2^s - (2m + 1) nb = 2^12 R - (2h + 1) nb > 0:
+// of size below 2^54, exact modulo 2^64 again, and never 0 (the first
+// term is a multiple of 2^64, the second not).
+SWIRL_INLINED SoftExt SoftExt::short_quotient(bool neg, const SoftExt& a, const SoftExt& b) {
+  const std::uint64_t na = a.man_ >> 11, nb = b.man_ >> 11;
+  const int s = na >= nb ? 63 : 64;
+  const double scaled = static_cast<double>(na) * (s == 63 ? 0x1p52 : 0x1p53);  // exact
+  const auto qi = static_cast<std::uint64_t>(scaled / static_cast<double>(nb));
+  const std::uint64_t rest = (na << (s - 11)) - qi * nb;
+  const double t = 2048.0 * static_cast<double>(static_cast<std::int64_t>(rest)) / static_cast<double>(nb);
+  const auto h = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(t)));
+  const std::uint64_t m = (qi << 11) + h;
+  const auto above_half = static_cast<std::int64_t>((rest << 12) - (2 * h + 1) * nb) > 0;
+  SoftExt v;
+  v.kind_ = Kind::normal;
+  v.neg_ = neg;
+  v.man_ = m + (above_half ? 1 : 0);
+  v.exp_ = a.exp_ - b.exp_ - s;
+  return v;
 }
 
 bool is_finite(const SoftExt& v) { return v.kind() == SoftExt::Kind::zero || v.kind() == SoftExt::Kind::normal; }
@@ -230,33 +329,37 @@ SoftExt ulps_away(const SoftExt& v, int k) {
   return SoftExt::make(v.negative(), man, e);
 }
 
-SoftExt soft_sqrt(double s) {
+SWIRL_INLINED SoftExt soft_sqrt(double s) {
   if (!(s > 0.0)) return SoftExt(s);  // +0 (and -0) are their own roots
-  // n = s 4^k lies in [2^126, 2^128), so its integer square root m has
-  // exactly 64 bits; sqrt(n) exceeds m + 1/2 exactly when n - m^2 > m
-  // (n - m^2 = m + 1/4 cannot happen for integers). s has at most 53 bits,
-  // so 4^k >= 2^74 and n = top 2^64, top exact in double.
+  // r = sqrt(s) in double, correctly rounded: r = ri 2^(e - 52) with ri a
+  // whole number in [2^52, 2^53), and 0 <= e <= 26 for 1 <= s < 2^53 (r is
+  // below 2^26.5, so it never rounds up to 2^(e + 1)). The root wanted is
+  // x = sqrt(s) 2^(63 - e) in [2^63, 2^64) rounded to a whole number,
+  // x = m0 + t with m0 = ri 2^11 and |t| <= 2^10.
+  const double r = std::sqrt(s);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &r, sizeof bits);
+  const int e = static_cast<int>(bits >> 52) - 1023;
+  const std::uint64_t ri = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  // The residual R = s 2^(104 - 2e) - ri^2, a whole number of size at most
+  // 2^53 (ri is within 1/2 of sqrt(s) 2^(52 - e) < 2^53): exact modulo
+  // 2^64, so from the low words of the products alone.
   const auto si = static_cast<std::uint64_t>(s);
-  const int bits = 64 - __builtin_clzll(si);
-  const int twice_k = (127 - bits) % 2 == 0 ? 127 - bits : 128 - bits;
-  const std::uint64_t top = si << (twice_k - 64);
-  const Wide n{top, 0};
-  // sqrt(top) 2^32 in double is within 2^11 of sqrt(n); one Newton step,
-  // m + (n - m^2) / 2m with the exact residual, brings it within 1, and
-  // the steps after make m exact from any estimate.
-  const double root = std::sqrt(static_cast<double>(top)) * 0x1p32;
-  std::uint64_t m = root >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(root);
-  m += static_cast<std::uint64_t>(
-      static_cast<std::int64_t>(std::floor(to_double(n - product(m, m)) / (2.0 * static_cast<double>(m)))));
-  while (n < product(m, m)) --m;
-  while (m < ~std::uint64_t{0} && !(n < product(m + 1, m + 1))) ++m;
-  auto man = m;
-  int e = -twice_k / 2;
-  if (Wide{0, m} < n - product(m, m) && ++man == 0) {
-    man = kTop;
-    ++e;
-  }
-  return SoftExt::make(false, man, e);
+  const auto residual = static_cast<std::int64_t>(((si << 52) << (52 - 2 * e)) - ri * ri);
+  // t = 2^11 R / (sqrt(s) 2^(52 - e) + ri), estimated as 2^10 R / ri:
+  // proofs/soft_sqrt.g proves the estimate within 1.5 2^-43 of t, so h,
+  // its floor, leaves x in (m - 2^-42, m + 1) for m = m0 + h.
+  const double t = 1024.0 * static_cast<double>(residual) / static_cast<double>(ri);
+  const auto h = static_cast<std::int64_t>(std::floor(t));
+  const std::uint64_t m = (ri << 11) + static_cast<std::uint64_t>(h);
+  // x rounds to m + 1 exactly when x > m + 1/2, that is x^2 - m^2 - m > 0
+  // (x^2 = s 2^(126 - 2e) is whole), and x^2 - m^2 - m = 2^11 w - h (h + 1)
+  // for w = 2^11 R - ri (2h + 1), whose size is below 2^55 (again exact
+  // modulo 2^64). h (h + 1) >= 0, so that is w > floor(h (h + 1) / 2^11).
+  const auto w = static_cast<std::int64_t>((static_cast<std::uint64_t>(residual) << 11) -
+                                           ri * (2 * static_cast<std::uint64_t>(h) + 1));
+  const std::uint64_t man = m + (w > (h * (h + 1)) >> 11 ? 1 : 0);
+  return SoftExt::make(false, man, e - 63);
 }
 
 #ifndef SWIRL_NATIVE_EXT

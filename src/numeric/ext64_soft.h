@@ -37,6 +37,9 @@ class SoftExt {
  private:
   // neg ? -m * 2^e : m * 2^e for m = hi 2^64 + lo, rounded to 64 bits.
   static SoftExt round_pack(bool neg, std::uint64_t hi, std::uint64_t lo, int e);
+  // a / b for normal a and b whose significands end in 11 zero bits (two
+  // doubles), with the quotient's sign neg.
+  static SoftExt short_quotient(bool neg, const SoftExt& a, const SoftExt& b);
 
   Kind kind_ = Kind::zero;
   bool neg_ = false;

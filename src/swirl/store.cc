@@ -40,12 +40,15 @@ Fault store(const SoftExt& v, double& out) {
   const int lead = v.exponent() + 63;
   const int drop = lead >= -1022 ? 11 : 11 + (-1022 - lead);
   std::uint64_t kept = 0;
-  if (drop <= 64) {
-    const std::uint64_t man = v.significand();
+  const std::uint64_t man = v.significand();
+  if (drop == 11) {  // a normal double, the usual case: the same with constant shifts
+    kept = man >> 11;
+    kept += (man & 0x7FF) > 0x400 - (kept & 1) ? 1 : 0;
+  } else if (drop <= 64) {
     const std::uint64_t rest = drop == 64 ? man : man & ((std::uint64_t{1} << drop) - 1);
     const std::uint64_t half = std::uint64_t{1} << (drop - 1);
     kept = drop == 64 ? 0 : man >> drop;
-    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+    kept += rest > half - (kept & 1) ? 1 : 0;  // beyond half, or half with kept odd: nearest even
   }  // else below half the smallest subnormal: zero
   constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7FF} << 52;
   std::uint64_t bits = kInfinityBits;
