@@ -66,6 +66,7 @@ TEST(CorrectRound, Atan2AtEveryPixelDirection) {
       ASSERT_TRUE(matches(got, {got, got}, want.get())) << "atan2(" << oy << ", " << ox << ")";
       const DoubleDouble d = direction(oy, ox);
       ASSERT_TRUE(matches(rounded_direction(d), {got, got}, want.get())) << "direction(" << oy << ", " << ox << ")";
+      ASSERT_TRUE(matches(rounded_by_parts(d), {got, got}, want.get())) << "direction(" << oy << ", " << ox << ") by parts";
       mpfr_set_d(dd.get(), d.hi, MPFR_RNDN);
       mpfr_add_d(dd.get(), dd.get(), d.lo, MPFR_RNDN);  // exact at 300 bits
       mpfr_sub(dd.get(), dd.get(), fine.get(), MPFR_RNDN);
