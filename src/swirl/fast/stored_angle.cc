@@ -140,6 +140,7 @@ class Pixels {
 
 void stored_angle_tier(const Params& params, Table& table, std::vector<int>& undecided) {
   const bool fused = has_avx2_fma();
+  const bool avx2 = supports(Vectors::avx2);
   Pixels pixels(params);
   std::vector<int> rest;
   // Left uninitialised but for their counts, so that only the pages used
@@ -155,12 +156,12 @@ void stored_angle_tier(const Params& params, Table& table, std::vector<int>& und
         if (++near.count == Batch::kSize) near_entries(near, fused, table, rest);
         break;
       case Pixels::Form::far:
-        if (++far.count == Batch::kSize) far_entries(far, table, rest);
+        if (++far.count == Batch::kSize) far_entries(far, avx2, table, rest);
         break;
     }
   }
   near_entries(near, fused, table, rest);
-  far_entries(far, table, rest);
+  far_entries(far, avx2, table, rest);
   undecided.swap(rest);
 }
 
