@@ -1,6 +1,7 @@
 // The correctly rounded functions against GNU MPFR, which rounds correctly
 // by construction: atan2 and the table of directions at every one of the
-// 63,999 pixel directions, sin and cos at angles of every size (hard
+// 63,999 pixel directions, the root of every sum of squares a pixel can
+// have (and of the whole numbers between), sin and cos at angles of every size (hard
 // reductions among them), and the C library's brackets for them, which must
 // hold the correctly rounded value each time. The brackets rest on the
 // library's measured accuracy, so its worst error here is printed too.
@@ -19,6 +20,7 @@
 #include "swirl/directions.h"
 #include "numeric/library_bracket.h"
 #include "swirl/geometry.h"
+#include "swirl/pixel_root.h"
 
 #ifdef SWIRL_HAVE_MPFR
 #include "mpfr_ext.h"
@@ -66,6 +68,7 @@ TEST(CorrectRound, Atan2AtEveryPixelDirection) {
       ASSERT_TRUE(matches(got, {got, got}, want.get())) << "atan2(" << oy << ", " << ox << ")";
       const DoubleDouble d = direction(oy, ox);
       ASSERT_TRUE(matches(rounded_direction(d), {got, got}, want.get())) << "direction(" << oy << ", " << ox << ")";
+      ASSERT_TRUE(matches(rounded_by_parts(d), {got, got}, want.get())) << "direction(" << oy << ", " << ox << ") by parts";
       mpfr_set_d(dd.get(), d.hi, MPFR_RNDN);
       mpfr_add_d(dd.get(), dd.get(), d.lo, MPFR_RNDN);  // exact at 300 bits
       mpfr_sub(dd.get(), dd.get(), fine.get(), MPFR_RNDN);
@@ -79,6 +82,18 @@ TEST(CorrectRound, Atan2AtEveryPixelDirection) {
   // For the record: how often the C library's own value is not the correctly rounded one.
   RecordProperty("library_atan2_not_correctly_rounded", library_off);
   std::printf("the C library's atan2 is not correctly rounded at %d of 63999 directions\n", library_off);
+}
+
+// pixel_root at every whole number up to the largest sum of squares,
+// 160^2 + 100^2, against MPFR's root rounded to 64 bits.
+TEST(CorrectRound, PixelRootAtEveryWholeNumber) {
+  Mp want;  // 64 bits
+  for (int s = 0; s <= 160 * 160 + 100 * 100; ++s) {
+    mpfr_set_si(want.get(), s, MPFR_RNDN);
+    mpfr_sqrt(want.get(), want.get(), MPFR_RNDN);
+    const Ext got = pixel_root(s);
+    ASSERT_TRUE(matches(got, {got, got}, want.get())) << "sqrt(" << s << ")";
+  }
 }
 
 std::vector<double> angles() {
@@ -175,6 +190,10 @@ TEST(CorrectRound, SinAndCosAtAnglesOfEverySize) {
 #else
 
 TEST(CorrectRound, Atan2AtEveryPixelDirection) {
+  GTEST_SKIP() << "GNU MPFR (libmpfr-dev) was not found at configure time; it is the check of these functions";
+}
+
+TEST(CorrectRound, PixelRootAtEveryWholeNumber) {
   GTEST_SKIP() << "GNU MPFR (libmpfr-dev) was not found at configure time; it is the check of these functions";
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "swirl/fast/cpu_features.h"
 #include "swirl/fast/stored_angle_forms.h"
 
 #ifdef SWIRL_HAVE_MPFR
@@ -101,42 +102,46 @@ double rad_for(const FarEdge& c, double k) {
 }
 
 TEST(StoredFarMargin, LeavesEveryCoordinateWithinTheBoundUndecided) {
-  for (const FarEdge& c : kFarEdges) {
-    Batch b{};
-    std::vector<double> rads;
-    for (const double k : kFractions) {
-      rads.push_back(rad_for(c, k));
-      b.index[b.count] = b.count;
-      b.ang[b.count] = c.ang;
-      b.rad[b.count] = rads.back();
-      ++b.count;
+  for (const bool avx2 : {false, true}) {
+    if (avx2 && !supports(Vectors::avx2)) continue;  // the AVX2 copy needs AVX2
+    for (const FarEdge& c : kFarEdges) {
+      Batch b{};
+      std::vector<double> rads;
+      for (const double k : kFractions) {
+        rads.push_back(rad_for(c, k));
+        b.index[b.count] = b.count;
+        b.ang[b.count] = c.ang;
+        b.rad[b.count] = rads.back();
+        ++b.count;
+      }
+      Table table{};
+      std::vector<int> undecided;
+      far_entries(b, avx2, table, undecided);
+      std::vector<bool> listed(rads.size(), false);
+      for (int i : undecided) listed[static_cast<std::size_t>(i)] = true;
+      int inside = 0;   // pixels with a coordinate between e / 4 and 0.9 e of a whole number
+      int decided = 0;  // pixels the form decided
+      const std::string name = std::string(c.name) + (avx2 ? ", AVX2" : ", plain");
+      for (std::size_t i = 0; i < rads.size(); ++i) {
+        const double ang = c.ang;
+        const double rad = rads[i];
+        Mp tx(200), ty(200);
+        offsets(ang, rad, tx.get(), ty.get());
+        const double e = far_bound(rad, mpfr_get_d(tx.get(), MPFR_RNDN), mpfr_get_d(ty.get(), MPFR_RNDN));
+        const double d = std::min(from_whole(tx.get()), from_whole(ty.get())) / e;
+        inside += d > 0.25 && d < 0.9;
+        const std::string row = name + ", " + std::to_string(kFractions[i]) + " e from the edge (rad " +
+                                std::to_string(rad) + ", a coordinate " + std::to_string(d) + " e from a whole number)";
+        if (listed[i]) continue;
+        ++decided;
+        EXPECT_GE(d, 0.9) << row << ": decided, inside the margin";
+        const definition::DefinedEntry want = definition::define_entry(ang, rad);
+        ASSERT_EQ(want.fault, "") << row;
+        EXPECT_EQ(table[i], want.entry) << row << ": decided wrongly";
+      }
+      EXPECT_GT(inside, 0) << name << ": no coordinate between e / 4 and 0.9 e of a whole number";
+      EXPECT_GT(decided, 0) << name << ": nothing decided, nothing held to the definition";
     }
-    Table table{};
-    std::vector<int> undecided;
-    far_entries(b, table, undecided);
-    std::vector<bool> listed(rads.size(), false);
-    for (int i : undecided) listed[static_cast<std::size_t>(i)] = true;
-    int inside = 0;   // pixels with a coordinate between e / 4 and 0.9 e of a whole number
-    int decided = 0;  // pixels the form decided
-    for (std::size_t i = 0; i < rads.size(); ++i) {
-      const double ang = c.ang;
-      const double rad = rads[i];
-      Mp tx(200), ty(200);
-      offsets(ang, rad, tx.get(), ty.get());
-      const double e = far_bound(rad, mpfr_get_d(tx.get(), MPFR_RNDN), mpfr_get_d(ty.get(), MPFR_RNDN));
-      const double d = std::min(from_whole(tx.get()), from_whole(ty.get())) / e;
-      inside += d > 0.25 && d < 0.9;
-      const std::string row = std::string(c.name) + ", " + std::to_string(kFractions[i]) + " e from the edge (rad " +
-                              std::to_string(rad) + ", a coordinate " + std::to_string(d) + " e from a whole number)";
-      if (listed[i]) continue;
-      ++decided;
-      EXPECT_GE(d, 0.9) << row << ": decided, inside the margin";
-      const definition::DefinedEntry want = definition::define_entry(ang, rad);
-      ASSERT_EQ(want.fault, "") << row;
-      EXPECT_EQ(table[i], want.entry) << row << ": decided wrongly";
-    }
-    EXPECT_GT(inside, 0) << c.name << ": no coordinate between e / 4 and 0.9 e of a whole number";
-    EXPECT_GT(decided, 0) << c.name << ": nothing decided, nothing held to the definition";
   }
 }
 

@@ -59,6 +59,10 @@ struct Pair {
   double q_abs = 0.0;
   DoubleDouble turn[2];  // theta, pi - theta
   Ext rounded[2]{};
+  // Where q is zero (an infinite cang), ang is the direction's rounding
+  // to double: the pixel's own, or its negation, for each of the turns.
+  bool q_zero = false;
+  double stored[2] = {0.0, 0.0};
   DoubleDouble cos_theta, sin_theta;
 };
 
@@ -86,9 +90,14 @@ class Pixels {
       a = -a;
     }
     // A sum beyond double's range is the overflow fault: the exact mapping
-    // reports it, in file order.
+    // reports it, in file order. A zero q adds nothing to a nonzero
+    // direction, and the rounding to double is symmetric about zero.
     double ang = 0.0;
-    if (ang_of(a, pair.q, ang) != Fault::none) return Form::none;
+    if (pair.q_zero && pair.stored[turned] != 0.0) {
+      ang = oy < 0 ? -pair.stored[turned] : pair.stored[turned];
+    } else if (ang_of(a, pair.q, ang) != Fault::none) {
+      return Form::none;
+    }
     Batch& b = pair.q_abs > 0x1p-20 ? far : near;
     const int i = b.count;
     b.index[i] = index;
@@ -122,6 +131,11 @@ class Pixels {
     pair.turn[1] = direction(ay, -ax);
     pair.rounded[0] = rounded_direction(pair.turn[0]);
     pair.rounded[1] = rounded_direction(pair.turn[1]);
+    pair.q_zero = pair.q == Ext(0.0) || pair.q == Ext(-0.0);
+    if (pair.q_zero) {
+      store(pair.rounded[0], pair.stored[0]);  // below pi: no overflow
+      store(pair.rounded[1], pair.stored[1]);
+    }
     if (pair.q_abs <= 0x1p-20) {
       const DoubleDouble u = inverse_root(s);
       pair.cos_theta = times(ax, u);
@@ -140,6 +154,7 @@ class Pixels {
 
 void stored_angle_tier(const Params& params, Table& table, std::vector<int>& undecided) {
   const bool fused = has_avx2_fma();
+  const bool avx2 = supports(Vectors::avx2);
   Pixels pixels(params);
   std::vector<int> rest;
   // Left uninitialised but for their counts, so that only the pages used
@@ -155,12 +170,12 @@ void stored_angle_tier(const Params& params, Table& table, std::vector<int>& und
         if (++near.count == Batch::kSize) near_entries(near, fused, table, rest);
         break;
       case Pixels::Form::far:
-        if (++far.count == Batch::kSize) far_entries(far, table, rest);
+        if (++far.count == Batch::kSize) far_entries(far, avx2, table, rest);
         break;
     }
   }
   near_entries(near, fused, table, rest);
-  far_entries(far, table, rest);
+  far_entries(far, avx2, table, rest);
   undecided.swap(rest);
 }
 

@@ -38,9 +38,10 @@ inline double nearest_whole(double d) {
 // The near form (stored_near.cc) and the far form (stored_far.cc): each
 // writes the entries of the batch it decides into table, lists the others
 // in undecided, and empties the batch. fused says the machine has AVX2 and
-// fused multiply-adds, which the near form then uses.
+// fused multiply-adds, which the near form then uses; avx2 that it has
+// AVX2, which the far form then uses.
 void near_entries(Batch& b, bool fused, Table& table, std::vector<int>& undecided);
-void far_entries(Batch& b, Table& table, std::vector<int>& undecided);
+void far_entries(Batch& b, bool avx2, Table& table, std::vector<int>& undecided);
 
 // The near form's two steps, which near_entries takes in turn (and the
 // tests alone on their own): near_coordinates replaces each pixel's cos and

@@ -16,6 +16,7 @@
 #include "numeric/ext64.h"
 #include "numeric/sin_cos_small.h"
 #include "numeric/two_over_pi.h"
+#include "swirl/fast/cpu_features.h"
 #include "swirl/fast/stored_angle_forms.h"
 #include "swirl/store.h"
 
@@ -56,41 +57,39 @@ void quarter_turns(double abs_x, int& j, double& r) {
   r = static_cast<double>(signed_frac) * 0x1p-64 * 1.5707963267948966;
 }
 
-// The truncation toward zero of centre + t, t = n + dist with n whole and
-// |dist| < 1, as the mapping's low 16 bits, when |dist| > e.
-bool decided(int centre, double n, double dist, double e, std::int16_t& out) {
-  if (!(std::fabs(dist) > e)) return false;
-  const auto base = static_cast<std::int64_t>(n) + centre;
-  const std::int64_t trunc = base > 0 || (base == 0 && dist > 0) ? base - (dist < 0) : base + (dist > 0);
-  out = low16(static_cast<std::uint64_t>(trunc));
-  return true;
-}
+// What the far form's passes over a batch hand on, side by side in doubles
+// so that the lanes' loops run in vectors.
+struct FarLanes {
+  double r[Batch::kSize];      // |ang| less its quarter turns
+  double turns[Batch::kSize];  // how many, 0 to 3
+  double sr[Batch::kSize], cr[Batch::kSize];
+  // tx and ty as the nearest whole number and the rest, and the nearer
+  // coordinate's distance from its whole number less e.
+  double n_x[Batch::kSize], dist_x[Batch::kSize], n_y[Batch::kSize], dist_y[Batch::kSize];
+  double slack[Batch::kSize];
+};
 
-}  // namespace
-
-// The far form for a batch of pixels, in passes so that the series of the
-// reduced angles are evaluated side by side: sin and cos of ang within
-// 36 eps each, then the coordinates with their bound.
-void far_entries(Batch& b, Table& table, std::vector<int>& undecided) {
-  int j[Batch::kSize];
-  double r[Batch::kSize], sr[Batch::kSize], cr[Batch::kSize];
-  for (int i = 0; i < b.count; ++i) {
-    // Where q is huge a pair's pixels mostly share their angle, or its
-    // negation: the reduction of |ang| is then the one before.
-    if (i > 0 && std::fabs(b.ang[i]) == std::fabs(b.ang[i - 1])) {
-      r[i] = r[i - 1];
-      j[i] = j[i - 1];
-      continue;
-    }
-    r[i] = std::fabs(b.ang[i]);
-    j[i] = 0;
-    if (r[i] >= 0.75) quarter_turns(r[i], j[i], r[i]);
-  }
-  for (int i = 0; i < b.count; ++i) sin_cos_small(r[i], sr[i], cr[i]);
-  for (int i = 0; i < b.count; ++i) {
-    const int q = j[i];
-    const double sin_abs = q == 0 ? sr[i] : q == 1 ? cr[i] : q == 2 ? -sr[i] : -cr[i];
-    const double cs = q == 0 ? cr[i] : q == 1 ? -sr[i] : q == 2 ? -cr[i] : sr[i];
+// sin and cos of ang from its quarter turns and remainder, then the
+// coordinates and how far they are decided. Free of branches, so that it
+// runs in vector lanes: two doubles in WebAssembly's and SSE2's vectors,
+// four in the copy for AVX2, which gives the same bits.
+[[gnu::always_inline]] inline void far_lanes(const Batch& b, FarLanes& f) {
+  const int n = b.count;
+  for (int i = 0; i < n; ++i) sin_cos_small(f.r[i], f.sr[i], f.cr[i]);
+  for (int i = 0; i < n; ++i) {
+    // sin |ang| and cos ang from the quarter turns j: odd j swaps sin and
+    // cos (cos turned to -sin), j of 2 or 3 negates both.
+    const double j = f.turns[i];
+    // Only choices and negations: clang keeps a loop whose loads are chosen
+    // in scalars, and gcc one with arithmetic under a choice (which could
+    // trap).
+    const bool odd = (j == 1.0) | (j == 3.0);
+    const bool turned = j >= 2.0;
+    const double sr = f.sr[i], cr = f.cr[i];
+    const double s0 = odd ? cr : sr;
+    const double c0 = odd ? -sr : cr;
+    const double sin_abs = turned ? -s0 : s0;
+    const double cs = turned ? -c0 : c0;
     const double sn = b.ang[i] < 0 ? -sin_abs : sin_abs;
     const double rad = b.rad[i];
     const double tx = cs * rad;
@@ -100,12 +99,65 @@ void far_entries(Batch& b, Table& table, std::vector<int>& undecided) {
     // 160; the 4 eps |rad| + 40 eps 200 beyond those cover the 2^-62 terms
     // (|tx| < 1.01 |rad|). The same for ty and the row. As proved by
     // proofs/far_entries.g, with every rounding of e's own evaluation: the
-    // mapping's column lies within 0.91 e of tx + 160.
+    // mapping's column lies within 0.91 e of tx + 160. So where tx lies
+    // further than e from a whole number, the column truncates as tx + 160
+    // does.
     const double e = 40.0 * kEps * (std::fabs(rad) + 200.0) + kEps * (std::fabs(tx) + std::fabs(ty));
-    const double n_x = nearest_whole(tx);
-    const double n_y = nearest_whole(ty);
-    std::int16_t nx = 0, ny = 0;
-    if (decided(160, n_x, tx - n_x, e, nx) && decided(100, n_y, ty - n_y, e, ny)) {
+    f.n_x[i] = nearest_whole(tx);
+    f.n_y[i] = nearest_whole(ty);
+    f.dist_x[i] = tx - f.n_x[i];
+    f.dist_y[i] = ty - f.n_y[i];
+    const double near_x = std::fabs(f.dist_x[i]);
+    const double near_y = std::fabs(f.dist_y[i]);
+    f.slack[i] = (near_x < near_y ? near_x : near_y) - e;
+  }
+}
+
+void far_lanes_plain(const Batch& b, FarLanes& f) { far_lanes(b, f); }
+
+#if defined(SWIRL_X86_KERNELS)
+SWIRL_TARGET_AVX2 void far_lanes_avx2(const Batch& b, FarLanes& f) { far_lanes(b, f); }
+#endif
+
+// The truncation toward zero of centre + n + dist, n whole and |dist| < 1,
+// as the mapping's low 16 bits.
+std::int16_t truncated(int centre, double n, double dist) {
+  const auto base = static_cast<std::int64_t>(n) + centre;
+  const std::int64_t trunc = base > 0 || (base == 0 && dist > 0) ? base - (dist < 0) : base + (dist > 0);
+  return low16(static_cast<std::uint64_t>(trunc));
+}
+
+}  // namespace
+
+// The far form for a batch of pixels, in passes so that the series of the
+// reduced angles and the coordinates are evaluated side by side: the
+// reductions, sin and cos of ang within 36 eps each and the coordinates
+// with their bound, then the entries.
+void far_entries(Batch& b, bool avx2, Table& table, std::vector<int>& undecided) {
+  FarLanes f;
+  for (int i = 0; i < b.count; ++i) {
+    // Where q is huge a pair's pixels mostly share their angle, or its
+    // negation: the reduction of |ang| is then the one before.
+    if (i > 0 && std::fabs(b.ang[i]) == std::fabs(b.ang[i - 1])) {
+      f.r[i] = f.r[i - 1];
+      f.turns[i] = f.turns[i - 1];
+      continue;
+    }
+    f.r[i] = std::fabs(b.ang[i]);
+    int j = 0;
+    if (f.r[i] >= 0.75) quarter_turns(f.r[i], j, f.r[i]);
+    f.turns[i] = j;
+  }
+#if defined(SWIRL_X86_KERNELS)
+  avx2 ? far_lanes_avx2(b, f) : far_lanes_plain(b, f);
+#else
+  static_cast<void>(avx2);
+  far_lanes_plain(b, f);
+#endif
+  for (int i = 0; i < b.count; ++i) {
+    if (f.slack[i] > 0.0) {
+      const std::int16_t nx = truncated(160, f.n_x[i], f.dist_x[i]);
+      const std::int16_t ny = truncated(100, f.n_y[i], f.dist_y[i]);
       table[static_cast<std::size_t>(b.index[i])] = entry_of(nx, ny);
     } else {
       undecided.push_back(b.index[i]);
