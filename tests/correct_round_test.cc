@@ -20,7 +20,6 @@
 #include "swirl/directions.h"
 #include "numeric/library_bracket.h"
 #include "swirl/geometry.h"
-#include "swirl/pixel_root.h"
 
 #ifdef SWIRL_HAVE_MPFR
 #include "mpfr_ext.h"
@@ -84,14 +83,15 @@ TEST(CorrectRound, Atan2AtEveryPixelDirection) {
   std::printf("the C library's atan2 is not correctly rounded at %d of 63999 directions\n", library_off);
 }
 
-// pixel_root at every whole number up to the largest sum of squares,
-// 160^2 + 100^2, against MPFR's root rounded to 64 bits.
-TEST(CorrectRound, PixelRootAtEveryWholeNumber) {
+// The mapping's root, sqrt_ext, at every whole number up to the largest sum
+// of squares, 160^2 + 100^2, against MPFR's root rounded to 64 bits: the
+// x87 unit's where the build has it, the software format's elsewhere.
+TEST(CorrectRound, RootAtEveryPixelSumOfSquares) {
   Mp want;  // 64 bits
   for (int s = 0; s <= 160 * 160 + 100 * 100; ++s) {
     mpfr_set_si(want.get(), s, MPFR_RNDN);
     mpfr_sqrt(want.get(), want.get(), MPFR_RNDN);
-    const Ext got = pixel_root(s);
+    const Ext got = sqrt_ext(s);
     ASSERT_TRUE(matches(got, {got, got}, want.get())) << "sqrt(" << s << ")";
   }
 }
@@ -193,7 +193,7 @@ TEST(CorrectRound, Atan2AtEveryPixelDirection) {
   GTEST_SKIP() << "GNU MPFR (libmpfr-dev) was not found at configure time; it is the check of these functions";
 }
 
-TEST(CorrectRound, PixelRootAtEveryWholeNumber) {
+TEST(CorrectRound, RootAtEveryPixelSumOfSquares) {
   GTEST_SKIP() << "GNU MPFR (libmpfr-dev) was not found at configure time; it is the check of these functions";
 }
 

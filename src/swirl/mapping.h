@@ -10,7 +10,6 @@
 #include "swirl/fault.h"
 #include "swirl/geometry.h"
 #include "swirl/params.h"
-#include "swirl/pixel_root.h"
 #include "swirl/sin_cos_cascade.h"
 #include "swirl/store.h"
 
@@ -25,16 +24,8 @@ struct Result {
 // tiers: rad = RN53(RN64(sqrt s) + crad) for the sum of squares s (exact in
 // double), the root kept extended until crad is added, with the overflow
 // of the sum reported; q = RN64(rad / cang), kept extended, its faults
-// checked beforehand by the caller. The x87 unit's root is one
-// instruction; the software format's general root costs several times
-// pixel_root's.
-inline Fault rad_of(double s, double crad, double& rad) {
-#ifdef SWIRL_NATIVE_EXT
-  return store(sqrt_ext(s) + Ext(crad), rad);
-#else
-  return store(pixel_root(s) + Ext(crad), rad);
-#endif
-}
+// checked beforehand by the caller.
+inline Fault rad_of(double s, double crad, double& rad) { return store(sqrt_ext(s) + Ext(crad), rad); }
 inline Ext q_of(double rad, double cang) { return Ext(rad) / Ext(cang); }
 // ang = RN53(RN64(direction + q)), the direction (atan2) kept extended until
 // q is added, with the overflow of the sum reported.
