@@ -81,6 +81,57 @@ TEST(CorrectRound, Atan2AtEveryPixelDirection) {
   std::printf("the C library's atan2 is not correctly rounded at %d of 63999 directions\n", library_off);
 }
 
+// The software back end's direction from the doubles' bits is MPFR's
+// 64-bit rounding of hi + lo: at every pixel direction, and at the sums
+// that leave hi's binade or fall on a tie.
+TEST(CorrectRound, SoftRoundedDirectionIsTheSumRounded) {
+  const auto rounded_by_mpfr = [](double hi, double lo, Mp& out) {
+    mpfr_set_d(out.get(), hi, MPFR_RNDN);  // out holds 64 bits
+    mpfr_add_d(out.get(), out.get(), lo, MPFR_RNDN);  // one rounding to them
+  };
+  const auto agrees = [](const SoftExt& got, Mp& want) {
+    if (got.kind() == SoftExt::Kind::zero) {  // straight right
+      return mpfr_zero_p(want.get()) != 0 && (mpfr_signbit(want.get()) != 0) == got.negative();
+    }
+    Mp v;
+    mpfr_set_uj_2exp(v.get(), got.significand(), got.exponent(), MPFR_RNDN);  // exact
+    if (got.negative()) mpfr_neg(v.get(), v.get(), MPFR_RNDN);
+    return got.kind() == SoftExt::Kind::normal && mpfr_equal_p(v.get(), want.get()) != 0;
+  };
+  struct Case {
+    const char* name;
+    double hi, lo;
+  };
+  const Case cases[] = {
+      {"a power of two, lo below: the binade below", 1.0, -0x1p-60},
+      {"a power of two, a tie in the binade below", 1.0, -0x1.8p-64},
+      {"a power of two, half a place below: the tie to it", 1.0, -0x1p-65},
+      {"a power of two, a quarter of a place below", 1.0, -0x1p-66},
+      {"a negative power of two, lo toward zero", -1.0, 0x1p-60},
+      {"the largest significand, a unit up: the carry to 2^64", 0x1.fffffffffffffp0, 0x1p-52},
+      {"the largest significand, just under a unit up", 0x1.fffffffffffffp0, 0x1.fffffffffffffp-53},
+      {"the largest significand, a unit down", 0x1.fffffffffffffp0, -0x1p-52},
+      {"a tie to the even below", 1.0, 0x1p-64},
+      {"a tie to the even above", 1.0, 0x1.8p-63},
+      {"no lo", 3.0, 0.0},
+      {"a subnormal lo", 1.0, 0x1p-1074},
+      {"pi, negated", -0x1.921fb54442d18p+1, -0x1.1a62633145c07p-53},
+  };
+  Mp want;
+  for (const Case& c : cases) {
+    rounded_by_mpfr(c.hi, c.lo, want);
+    EXPECT_TRUE(agrees(soft_rounded_direction({c.hi, c.lo}), want)) << c.name;
+  }
+  for (int oy = -100; oy <= 99; ++oy) {
+    for (int ox = -160; ox <= 159; ++ox) {
+      if (ox == 0 && oy == 0) continue;
+      const DoubleDouble d = direction(oy, ox);
+      rounded_by_mpfr(d.hi, d.lo, want);
+      ASSERT_TRUE(agrees(soft_rounded_direction(d), want)) << "direction(" << oy << ", " << ox << ")";
+    }
+  }
+}
+
 std::vector<double> angles() {
   std::vector<double> a = {
       3.141592653589793,     -3.141592653589793,  1.5707963267948966,     0x1p-34, -0x1.0000000000001p-34,
@@ -175,6 +226,10 @@ TEST(CorrectRound, SinAndCosAtAnglesOfEverySize) {
 #else
 
 TEST(CorrectRound, Atan2AtEveryPixelDirection) {
+  GTEST_SKIP() << "GNU MPFR (libmpfr-dev) was not found at configure time; it is the check of these functions";
+}
+
+TEST(CorrectRound, SoftRoundedDirectionIsTheSumRounded) {
   GTEST_SKIP() << "GNU MPFR (libmpfr-dev) was not found at configure time; it is the check of these functions";
 }
 
