@@ -96,6 +96,39 @@ TEST(CorrectRound, RootAtEveryPixelSumOfSquares) {
   }
 }
 
+// The directions' rounding by parts is MPFR's 64-bit rounding of hi + lo
+// also at the sums that leave hi's binade or fall on a tie, which no pixel
+// direction need meet.
+TEST(CorrectRound, RoundedByPartsAtTheBinadesEdgesAndTies) {
+  struct Case {
+    const char* name;
+    double hi, lo;
+  };
+  const Case cases[] = {
+      {"a power of two, lo below: the binade below", 1.0, -0x1p-60},
+      {"a power of two, a tie in the binade below", 1.0, -0x1.8p-64},
+      {"a power of two, half a place below: the tie to it", 1.0, -0x1p-65},
+      {"a power of two, a quarter of a place below", 1.0, -0x1p-66},
+      {"a negative power of two, lo toward zero", -1.0, 0x1p-60},
+      {"the largest significand, a unit up: the carry to 2^64", 0x1.fffffffffffffp0, 0x1p-52},
+      {"the largest significand, just under a unit up", 0x1.fffffffffffffp0, 0x1.fffffffffffffp-53},
+      {"the largest significand, a unit down", 0x1.fffffffffffffp0, -0x1p-52},
+      {"a tie to the even below", 1.0, 0x1p-64},
+      {"a tie to the even above", 1.0, 0x1.8p-63},
+      {"no lo", 3.0, 0.0},
+      {"a subnormal lo", 1.0, 0x1p-1074},
+      {"pi, negated", -0x1.921fb54442d18p+1, -0x1.1a62633145c07p-53},
+      {"straight right", 0.0, 0.0},
+  };
+  Mp want;  // 64 bits
+  for (const Case& c : cases) {
+    mpfr_set_d(want.get(), c.hi, MPFR_RNDN);
+    mpfr_add_d(want.get(), want.get(), c.lo, MPFR_RNDN);  // one rounding to 64 bits
+    const Ext got = rounded_by_parts({c.hi, c.lo});
+    EXPECT_TRUE(matches(got, {got, got}, want.get())) << c.name;
+  }
+}
+
 std::vector<double> angles() {
   std::vector<double> a = {
       3.141592653589793,     -3.141592653589793,  1.5707963267948966,     0x1p-34, -0x1.0000000000001p-34,
@@ -194,6 +227,10 @@ TEST(CorrectRound, Atan2AtEveryPixelDirection) {
 }
 
 TEST(CorrectRound, RootAtEveryPixelSumOfSquares) {
+  GTEST_SKIP() << "GNU MPFR (libmpfr-dev) was not found at configure time; it is the check of these functions";
+}
+
+TEST(CorrectRound, RoundedByPartsAtTheBinadesEdgesAndTies) {
   GTEST_SKIP() << "GNU MPFR (libmpfr-dev) was not found at configure time; it is the check of these functions";
 }
 

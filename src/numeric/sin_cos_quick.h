@@ -7,7 +7,7 @@
 //
 // The evaluation is the 128-bit one (sin_cos_128.cc) cut to 64 bits: the
 // same reduction to j quarter turns, k 128ths of one and a rest d with
-// |d| <= pi/512, with 190 bits of 2/pi; the same table, its entries
+// |d| <= pi/512, with 128 bits of 2/pi; the same table, its entries
 // floor(x 2^62) (the high halves of the 128-bit ones); shorter series.
 // Every quantity is a whole multiple of U = 2^-62 in a 64-bit integer and
 // every product is cut off below U. The rest is within 2.58 U of the true
@@ -65,7 +65,7 @@ inline constexpr int kQuickBatch = 4;
 
 inline void quick_reduce(const double* a, QuickReduced* r, int n) {
   using namespace quick_fixed;
-  std::uint64_t m[kQuickBatch], p[kQuickBatch][3];
+  std::uint64_t m[kQuickBatch];
   int e[kQuickBatch];
   for (int i = 0; i < n; ++i) {
     // sin a and cos a lie within a^2/2 < 2^-69 of a and 1 for |a| < 2^-34;
@@ -79,29 +79,23 @@ inline void quick_reduce(const double* a, QuickReduced* r, int n) {
     m[i] = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
     e[i] = biased - 1075;  // |a| = m 2^e
   }
-  // The reduction, as in sin_cos_128.cc with 189 bits after the point
-  // (quarter_turn_product, two_over_pi.h, in three limbs):
-  // |a| 2/pi = P 2^-189 + tail (mod 4), 0 <= tail < 2^-136; j is bits 189
-  // and 190 of P, f the 189 below; |g| cut to U errs by under 1 U (and 2^-74 U for the tail),
-  // d = g pi/2 by under 2.58 U (proofs/quick_reduce.g).
-  for (int i = 0; i < n; ++i) quarter_turn_product<189, 3>(m[i], e[i], p[i]);  // the carry: multiples of 4
+  // The reduction, as in sin_cos_128.cc but with 126 bits after the point
+  // (quarter_turn_product, two_over_pi.h, in two limbs):
+  // |a| 2/pi = P 2^-126 + tail (mod 4), 0 <= tail < m 2^-126 < 2^-73; j is
+  // bits 126 and 127 of P, f the 126 below; |G| 2^-126 in units of U is its
+  // high limb, so |g| cut to U errs by under 1 U (and the tail by under
+  // 2^-11 U), d = g pi/2 by under 2.58 U (proofs/quick_reduce.g). The
+  // bits of P below U only carry into |G| where it is negated.
+  std::uint64_t p[kQuickBatch][2];
+  for (int i = 0; i < n; ++i) quarter_turn_product<126, 2>(m[i], e[i], p[i]);  // the carry: multiples of 4
   for (int i = 0; i < n; ++i) {
-    r[i].j = static_cast<int>(p[i][2] >> 61 & 3);
-    const std::uint64_t f2 = p[i][2] & ((std::uint64_t{1} << 61) - 1);  // f's bits 128 to 188
-    r[i].k = static_cast<int>((f2 >> 54) + (f2 >> 53 & 1));             // bits 182 to 188, rounded by bit 181
-    std::uint64_t g[3] = {p[i][0], p[i][1],
-                          static_cast<std::uint64_t>(static_cast<std::int64_t>(f2) -
-                                                     (static_cast<std::int64_t>(r[i].k) << 54))};
-    r[i].d_negative = static_cast<std::int64_t>(g[2]) < 0;
-    if (r[i].d_negative) {
-      std::uint64_t c = 1;
-      for (std::uint64_t& limb : g) {
-        const u128 s = u128{~limb} + c;
-        limb = static_cast<std::uint64_t>(s);
-        c = static_cast<std::uint64_t>(s >> 64);
-      }
-    }
-    r[i].dfix = mul(g[2] << 1 | g[1] >> 63, kHalfPi);  // |G| 2^-189 in units of 2^-62, times pi/2
+    r[i].j = static_cast<int>(p[i][1] >> 62);
+    const std::uint64_t f1 = p[i][1] & ((std::uint64_t{1} << 62) - 1);  // f's bits 64 to 125
+    r[i].k = static_cast<int>((f1 >> 55) + (f1 >> 54 & 1));             // bits 119 to 125, rounded by bit 118
+    auto g1 = static_cast<std::uint64_t>(static_cast<std::int64_t>(f1) - (static_cast<std::int64_t>(r[i].k) << 55));
+    r[i].d_negative = static_cast<std::int64_t>(g1) < 0;
+    if (r[i].d_negative) g1 = ~g1 + (p[i][0] == 0 ? 1 : 0);  // the high limb of |G| = -G
+    r[i].dfix = mul(g1, kHalfPi);  // |G| 2^-126 in units of 2^-62, times pi/2
   }
 }
 

@@ -26,11 +26,34 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numeric/int128.h"
 #include "numeric/sin_cos_quick.h"
 #include "swirl/geometry.h"
 #include "swirl/store.h"
 
 namespace swirl {
+
+namespace quick_words {
+
+// The coordinates' numbers X 2^s below in two's complement on two 64-bit
+// words, which every target adds and shifts inline (WebAssembly's 128-bit
+// shifts and products are calls to the compiler's helpers).
+
+// a b modulo 2^128, for a and b 64-bit two's complement words: their
+// product as unsigned words less 2^64 b where a is negative and 2^64 a
+// where b is.
+inline Uint128 signed_product(std::int64_t a, std::int64_t b) {
+  const auto ua = static_cast<std::uint64_t>(a);
+  const auto ub = static_cast<std::uint64_t>(b);
+  std::uint64_t hi = 0, lo = 0;
+  wide_product(ua, ub, hi, lo);
+  hi -= (a < 0 ? ub : 0) + (b < 0 ? ua : 0);
+  return {hi, lo};
+}
+
+inline bool is_negative(const Uint128& v) { return v.high() >> 63 != 0; }
+
+}  // namespace quick_words
 
 // The mapping's coordinate trunc(RN64(RN64(v rad) + centre)), low 16 bits,
 // for v the 64-bit rounding of a value within 2^-58 of approx 2^-62, a
@@ -79,6 +102,7 @@ inline bool decided_offscreen(double approx, double rad, double centre, int last
 }
 
 inline QuickCoordinate quick_coordinate(std::int64_t approx, double rad, double centre, int last) {
+  using namespace quick_words;
   QuickCoordinate out;
   std::uint64_t bits = 0;
   std::memcpy(&bits, &rad, sizeof bits);
@@ -86,11 +110,11 @@ inline QuickCoordinate quick_coordinate(std::int64_t approx, double rad, double 
   const int s = 62 - (biased - 1075);
   if (biased == 0 || s < 0 || s > 118) return out;  // zero, subnormal or outside the sizes above
   const auto m = static_cast<std::int64_t>((bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52);
-  const i128 product = static_cast<i128>(approx) * (rad < 0 ? -m : m);
-  const i128 x = product + (static_cast<i128>(static_cast<std::int64_t>(centre)) << s);  // centre is whole
-  const i128 d = (static_cast<i128>(m) << 5) + (s >= 48 ? i128{1} << (s - 48) : i128{1});
-  const auto truncated = [s](i128 v) {
-    return static_cast<std::int64_t>(v >= 0 ? v >> s : -(-v >> s));
+  const Uint128 product = signed_product(approx, rad < 0 ? -m : m);
+  const Uint128 x = product + (Uint128(static_cast<std::int64_t>(centre)) << s);  // centre is whole
+  const Uint128 d = (Uint128(m) << 5) + (s >= 48 ? Uint128(1) << (s - 48) : Uint128(1));
+  const auto truncated = [s](const Uint128& v) {
+    return static_cast<std::int64_t>(is_negative(v) ? 0 - (-v >> s).low() : (v >> s).low());
   };
   const std::int64_t lo = truncated(x - d);
   const std::int64_t hi = truncated(x + d);
@@ -125,26 +149,29 @@ class QuickOffscreen {
     applies_ = (bits >> 52 & 0x7FF) == 1023 + 62;  // 2^62 <= |rad| < 2^63: rad = +-m 2^10
     const auto m = static_cast<std::int64_t>((bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52);
     m_ = rad < 0 ? -m : m;
-    centre_ = static_cast<i128>(centre) << kS;
-    d_ = (static_cast<i128>(m) << 5) + (i128{1} << (kS - 48));
+    centre_ = Uint128(static_cast<std::int64_t>(centre)) << kS;
+    d_ = (Uint128(m) << 5) + (Uint128(1) << (kS - 48));
   }
 
   // For approx 2^-62 within 2^-58 of the true value.
   bool operator()(std::int64_t approx) const {
-    const i128 x = static_cast<i128>(approx) * m_ + centre_;
-    const auto lo = static_cast<std::uint64_t>(static_cast<u128>(x - d_) >> kS);
-    const auto hi = static_cast<std::uint64_t>(static_cast<u128>(x + d_) >> kS);
+    const Uint128 x = quick_words::signed_product(approx, m_) + centre_;
+    const std::uint64_t lo = floor_shifted(x - d_);
+    const std::uint64_t hi = floor_shifted(x + d_);
     const std::uint64_t u = lo & 0xFFFF;
     return applies_ && u > static_cast<std::uint64_t>(last_) && u + (hi - lo) + 1 <= 0xFFFF;
   }
 
  private:
   static constexpr int kS = 52;
+  // The low 64 bits of floor(v 2^-52), v in two's complement.
+  static std::uint64_t floor_shifted(const Uint128& v) { return v.high() << (64 - kS) | v.low() >> kS; }
+
   bool applies_ = false;
   int last_ = 0;
   std::int64_t m_ = 0;
-  i128 centre_ = 0;
-  i128 d_ = 0;
+  Uint128 centre_;
+  Uint128 d_;
 };
 
 // The entry from a pixel's quick sin and cos at rad, |rad| <= 2^63 - 2^12,
