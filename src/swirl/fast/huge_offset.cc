@@ -46,10 +46,6 @@ bool huge_offset_tier_applies(const Params& p) {
 
 void huge_offset_tier(const Params& params, Table& table, std::vector<int>& undecided) {
   PairValues values;
-  // The pairs (ax, ay) and (ay, ax) have one sum of squares, so one rad:
-  // row ay keeps it for its columns ax from ay + 1 to 100, which row ax
-  // takes at its column ay.
-  std::vector<double> mirrored(static_cast<std::size_t>(101 * 101));
   for (int ay = 0; ay <= 100; ++ay) {
     // As the mapping: the root stays extended until crad is added; the
     // quotient of the stored rad is kept extended (cang is not 0, rad is
@@ -57,10 +53,10 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
     // latencies overlap.
     double rads[161];
     Ext qs[161];
-    for (int ax = 0; ax < ay; ++ax) rads[ax] = mirrored[static_cast<std::size_t>(ax * 101 + ay)];
-    for (int ax = ay; ax <= 160; ++ax) rad_of(static_cast<double>(ax * ax + ay * ay), params.crad, rads[ax]);
-    for (int ax = ay + 1; ax <= 100; ++ax) mirrored[static_cast<std::size_t>(ay * 101 + ax)] = rads[ax];
-    for (int ax = 0; ax <= 160; ++ax) qs[ax] = q_of(rads[ax], params.cang);
+    for (int ax = 0; ax <= 160; ++ax) {
+      rad_of(static_cast<double>(ax * ax + ay * ay), params.crad, rads[ax]);
+      qs[ax] = q_of(rads[ax], params.cang);
+    }
     for (int ax = 0; ax <= 160; ++ax) {
       if (ax == 0 && ay == 0) {
         undecided.push_back(entry_index(kCentreColumn, kCentreRow));
