@@ -115,6 +115,57 @@ class Pixels {
     return Form::near;
   }
 
+  // The four pixels of one pair at once where the list holds them in the
+  // rotation tier's order, (+ax, +ay), (+ax, -ay), (-ax, +ay), (-ax, -ay),
+  // at first: the pair found and its shared values written once, without
+  // a choice per pixel. Adds nothing and returns none where the list does
+  // not hold them so, or where a pixel's sum is the overflow fault, for
+  // add to take them one by one.
+  Form add_pair(const int* index, Batch& near, Batch& far) {
+    const int ax = entry_column(index[0]) - 160;
+    const int ay = entry_row(index[0]) - 100;
+    if (ax < 1 || ax > 159 || ay < 1 || ay > 99 || index[1] != entry_index(160 + ax, 100 - ay) ||
+        index[2] != entry_index(160 - ax, 100 + ay) || index[3] != entry_index(160 - ax, 100 - ay)) {
+      return Form::none;
+    }
+    const Pair& pair = pair_of(ax, ay);
+    double ang[4];
+    if (pair.q_zero) {
+      // Below pi and nonzero, as ay >= 1.
+      ang[0] = pair.stored[0];
+      ang[1] = -pair.stored[0];
+      ang[2] = pair.stored[1];
+      ang[3] = -pair.stored[1];
+    } else if (ang_of(pair.rounded[0], pair.q, ang[0]) != Fault::none ||
+               ang_of(-pair.rounded[0], pair.q, ang[1]) != Fault::none ||
+               ang_of(pair.rounded[1], pair.q, ang[2]) != Fault::none ||
+               ang_of(-pair.rounded[1], pair.q, ang[3]) != Fault::none) {
+      return Form::none;
+    }
+    Batch& b = pair.q_abs > 0x1p-20 ? far : near;
+    const int k = b.count;
+    for (int j = 0; j < 4; ++j) {
+      b.index[k + j] = index[j];
+      b.ang[k + j] = ang[j];
+      b.rad[k + j] = pair.rad;
+    }
+    if (&b == &far) return Form::far;
+    // Negation as a product by -1, exact: theta and sin negated below the
+    // centre row (j odd), cos left of the centre column (j >= 2).
+    for (int j = 0; j < 4; ++j) {
+      const DoubleDouble& theta = pair.turn[j >> 1];
+      const double below = (j & 1) != 0 ? -1.0 : 1.0;
+      const double left = j >= 2 ? -1.0 : 1.0;
+      b.theta_hi[k + j] = below * theta.hi;
+      b.theta_lo[k + j] = below * theta.lo;
+      b.cos_hi[k + j] = left * pair.cos_theta.hi;
+      b.cos_lo[k + j] = left * pair.cos_theta.lo;
+      b.sin_hi[k + j] = below * pair.sin_theta.hi;
+      b.sin_lo[k + j] = below * pair.sin_theta.lo;
+    }
+    return Form::near;
+  }
+
  private:
   // The undecided entries come pair by pair, so the last pair is kept.
   const Pair& pair_of(int ax, int ay) {
@@ -161,18 +212,35 @@ void stored_angle_tier(const Params& params, Table& table, std::vector<int>& und
   // are ever touched: for most parameters none.
   Batch near;
   Batch far;
-  for (const int index : undecided) {
-    switch (pixels.add(index, near, far)) {
+  // Each batch is passed on once fewer than four places remain, so that a
+  // whole pair always fits.
+  const auto added = [&](Pixels::Form form, int count) {
+    switch (form) {
       case Pixels::Form::none:
-        rest.push_back(index);
         break;
       case Pixels::Form::near:
-        if (++near.count == Batch::kSize) near_entries(near, fused, table, rest);
+        if ((near.count += count) > Batch::kSize - 4) near_entries(near, fused, table, rest);
         break;
       case Pixels::Form::far:
-        if (++far.count == Batch::kSize) far_entries(far, avx2, table, rest);
+        if ((far.count += count) > Batch::kSize - 4) far_entries(far, avx2, table, rest);
         break;
     }
+  };
+  const std::size_t n = undecided.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 4 <= n) {
+      const Pixels::Form form = pixels.add_pair(&undecided[i], near, far);
+      if (form != Pixels::Form::none) {
+        added(form, 4);
+        i += 4;
+        continue;
+      }
+    }
+    const int index = undecided[i++];
+    const Pixels::Form form = pixels.add(index, near, far);
+    if (form == Pixels::Form::none) rest.push_back(index);
+    added(form, 1);
   }
   near_entries(near, fused, table, rest);
   far_entries(far, avx2, table, rest);

@@ -30,10 +30,8 @@ struct Batch {
 
 // The whole number nearest to d (|d| < 2^51), without a library call:
 // adding 1.5 2^52 leaves no bits below the point, rounding to nearest.
-inline double nearest_whole(double d) {
-  constexpr double kShift = 0x1.8p52;
-  return (d + kShift) - kShift;
-}
+constexpr double kWholeShift = 0x1.8p52;
+inline double nearest_whole(double d) { return (d + kWholeShift) - kWholeShift; }
 
 // The near form (stored_near.cc) and the far form (stored_far.cc): each
 // writes the entries of the batch it decides into table, lists the others

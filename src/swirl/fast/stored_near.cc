@@ -30,6 +30,7 @@
 // about once in 2^25 values, and where the value is tiny (the axes, where
 // sin or cos is about 2^-53): the exact mapping takes those.
 #include <cmath>
+#include <cstring>
 
 #include "numeric/double_double.h"
 #include "numeric/ext64.h"
@@ -63,15 +64,22 @@ template <bool kFused>
 inline std::int16_t coordinate(const DoubleDouble& v, double rad, int centre, int& decided) {
   double p = 0.0, pe = 0.0;
   two_product<kFused>(v.hi, rad, p, pe);
-  const double n = nearest_whole(p);
+  const double shifted = p + kWholeShift;
+  const double n = shifted - kWholeShift;  // nearest_whole(p)
   const double dist = (p - n) + (pe + v.lo * rad);
   decided = std::fabs(dist) > 0x1p-63 * (std::fabs(rad) + std::fabs(p) + centre + 1.0);
   // Toward zero from centre + n + dist (|n| < 2^31 as |rad| is); with
-  // bitwise operations only, which keeps the loop free of branches.
-  const int base = static_cast<int>(n) + centre;
-  const int positive = (base > 0) | ((base == 0) & (dist > 0));
-  const int trunc = base - (positive & (dist < 0)) + ((positive ^ 1) & (dist > 0));
-  return low16(static_cast<std::uint64_t>(static_cast<std::int64_t>(trunc)));
+  // bitwise operations only, which keeps the loop free of branches. Only
+  // the low 16 bits are kept, so n is taken from shifted's significand,
+  // whose low bits are n's modulo 2^51: no conversion to an integer, which
+  // the module's vector lanes lack.
+  const double base = n + centre;  // exact
+  const std::uint64_t positive = (base > 0) | ((base == 0) & (dist > 0));
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  const std::uint64_t trunc = bits + static_cast<std::uint64_t>(centre) - (positive & (dist < 0)) +
+                              ((positive ^ 1) & (dist > 0));
+  return low16(trunc);
 }
 
 // cos ang and sin ang in place of the direction's, and the coordinates
