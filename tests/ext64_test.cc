@@ -4,10 +4,12 @@
 // exact ones, exponents beyond double's, and square roots of every size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "numeric/ext64.h"
 #include "swirl/store.h"
@@ -341,6 +343,96 @@ TEST(SoftExt, SubnormalAndHugeExponents) {
         ASSERT_TRUE(same(native(so / v), other / n)) << other << " / " << c.name;
         ASSERT_TRUE(same(native(v + so), n + other)) << c.name << " + " << other;
       }
+    }
+  }
+}
+
+// The sum stored at once, store_sum, against the x87 unit's add and store
+// (RN53 of RN64): its value and its fault.
+::testing::AssertionResult sum_stores_alike(const SoftExt& x, const SoftExt& y) {
+  double ds = 0.0, dn = 0.0;
+  const Fault fs = store_sum(x, y, ds), fn = store(native(x) + native(y), dn);
+  if (fs != fn) return ::testing::AssertionFailure() << "fault " << int(fs) << ", want " << int(fn);
+  if (fs == Fault::none) return same(ds, dn);
+  return ::testing::AssertionSuccess();
+}
+
+// Sums whose 64-bit rounding lands on, just beside or across a midpoint of
+// the store's last place, with the kept bits odd and even: the bits the
+// store drops a half, a half less or more a unit, all ones (a carry into
+// the next binade) or none, and below the 64-bit place a half of it (a tie
+// of the first rounding), a half less or more a unit, a unit or nothing.
+// Each target is reached by an addition and by a subtraction with a borrow,
+// of every sign and in either order, where the result is a normal double,
+// the largest (rounding to infinity, the overflow), the smallest normal and
+// subnormal. Then cancellation, to zero and near it, and every pair of the
+// special and random doubles of operands() (zeros, infinities, NaN).
+TEST(SoftExt, SumStoredRoundsTwiceAsTheX87UnitDoes) {
+  struct Case {
+    const char* name;
+    int lead;  // the exponent of the sum's leading bit
+  };
+  const Case cases[] = {
+      {"a pixel's size", 8},           {"2^63", 63},
+      {"the largest doubles", 1023},   {"the smallest normal doubles", -1022},
+      {"subnormal, 8 bits fewer", -1030}, {"the smallest subnormal", -1074},
+  };
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  std::mt19937_64 rng(69);
+  for (const Case& c : cases) {
+    const int drop = c.lead >= -1022 ? 11 : 11 + (-1022 - c.lead);  // the bits the store drops
+    const int below = std::min(20, 63 - drop);                      // y's bits below the 64-bit place
+    const std::uint64_t mask = (std::uint64_t{1} << drop) - 1, half = std::uint64_t{1} << (drop - 1);
+    std::vector<std::uint64_t> fracs = {0};
+    if (below > 0) {
+      const std::uint64_t tie = std::uint64_t{1} << (below - 1);
+      fracs.insert(fracs.end(), {1, tie, tie - 1, tie + 1});
+    }
+    for (const std::uint64_t top : {rng() | kTop, rng() | kTop, ~std::uint64_t{0}}) {
+      for (const std::uint64_t odd : {std::uint64_t{0}, std::uint64_t{1}}) {
+        if (drop == 63 && odd == 0) continue;  // the kept bit is the leading one
+        const std::uint64_t high = ((top & ~mask) & ~(mask + 1)) | (odd << drop);
+        for (const std::uint64_t low : {half, half - 1, half + 1, mask, std::uint64_t{0}}) {
+          for (const std::uint64_t frac : fracs) {
+            // x + y and x' - y' both high + low + frac 2^-below, in units of x's last bit.
+            const int e = c.lead - 63;
+            const std::uint64_t add = low << below | frac;
+            const std::uint64_t sub = ((mask + 1 - low) << below) - frac;
+            for (const int signs : {0, 1, 2, 3}) {
+              const bool sx = signs & 1, sy = signs & 2;
+              std::vector<std::vector<SoftExt>> terms = {
+                  {SoftExt::make(sx, high, e), add == 0 ? SoftExt() : SoftExt::make(sy, add, e - below)}};
+              if (high + mask + 1 > high) {  // not wrapped past 2^64
+                terms.push_back({SoftExt::make(sx, high + mask + 1, e), SoftExt::make(!sy, sub, e - below)});
+              }
+              for (const auto& t : terms) {
+                ASSERT_TRUE(sum_stores_alike(t[0], t[1]))
+                    << c.name << std::hex << ": " << (sx ? "-" : "") << t[0].significand() << " + "
+                    << (t[1].negative() ? "-" : "") << t[1].significand() << " 2^-" << std::dec << below;
+                ASSERT_TRUE(sum_stores_alike(t[1], t[0])) << c.name << ", swapped";
+              }
+            }
+          }
+        }
+      }
+    }
+    for (const std::uint64_t man : {kTop, kTop + 1, rng() | kTop, ~std::uint64_t{0}}) {
+      for (const int d : {0, 1}) {
+        for (const int k : {-2, -1, 0, 1, 2}) {
+          const std::uint64_t other = man + static_cast<std::uint64_t>(k);
+          if (other == 0) continue;  // wrapped past 2^64
+          const SoftExt x = SoftExt::make(false, man, c.lead - 63);
+          const SoftExt y = SoftExt::make(true, other, c.lead - 63 - d);
+          ASSERT_TRUE(sum_stores_alike(x, y)) << c.name << std::hex << ": cancellation of " << man << " by "
+                                              << k << " at " << d;
+        }
+      }
+    }
+  }
+  const std::vector<double> v = operands();
+  for (const double a : v) {
+    for (const double b : v) {
+      ASSERT_TRUE(sum_stores_alike(SoftExt(a), SoftExt(b))) << std::hexfloat << a << " + " << b;
     }
   }
 }

@@ -11,18 +11,6 @@
 #include <cstring>
 #include <limits>
 
-// The sum, the root and the quotient of two doubles, which the fast tiers
-// take for every pixel or pair, are inlined into them where the build links
-// with link-time optimization (the WebAssembly module): called, each would
-// pass its 16-byte values through the module's stack in memory, and the
-// compiler's own measure leaves them called. Only clang is asked: GCC warns
-// that a function not declared inline might not be, and builds without it.
-#if defined(__clang__)
-#define SWIRL_INLINED __attribute__((always_inline))
-#else
-#define SWIRL_INLINED
-#endif
-
 namespace swirl {
 
 namespace {
@@ -194,9 +182,7 @@ SoftExt add_special(const SoftExt& a, const SoftExt& b) {
 // rounding's sticky bit, so d stops there. The bits below are exact for
 // d < 64; beyond, any shifted out are kept as a sticky 1 in the last
 // place, enough for rounding as at most one place of them moves up.
-SWIRL_INLINED SoftExt operator+(const SoftExt& a, const SoftExt& b) {
-  using Kind = SoftExt::Kind;
-  if (a.kind_ != Kind::normal || b.kind_ != Kind::normal) return add_special(a, b);
+SWIRL_INLINED bool add_normal(const SoftExt& a, const SoftExt& b, bool& neg, std::uint64_t& sum, int& exponent) {
   const bool a_larger = a.exp_ > b.exp_ || (a.exp_ == b.exp_ && a.man_ >= b.man_);
   const SoftExt& big = a_larger ? a : b;
   const SoftExt& small = a_larger ? b : a;
@@ -227,7 +213,7 @@ SWIRL_INLINED SoftExt operator+(const SoftExt& a, const SoftExt& b) {
       // Shifted up to normal: by one place at most where d >= 2; by more
       // only where d <= 1, where the bits below are exact.
       if (man == 0) {
-        if (below == 0) return SoftExt();  // an exact zero sum is +0 when rounding to nearest
+        if (below == 0) return false;  // an exact zero sum
         man = below;
         below = 0;
         e -= 64;
@@ -244,11 +230,17 @@ SWIRL_INLINED SoftExt operator+(const SoftExt& a, const SoftExt& b) {
     man = kTop;
     ++e;
   }
-  SoftExt v;
-  v.kind_ = Kind::normal;
-  v.neg_ = big.neg_;
-  v.man_ = man;
-  v.exp_ = e;
+  neg = big.neg_;
+  sum = man;
+  exponent = e;
+  return true;
+}
+
+SWIRL_INLINED SoftExt operator+(const SoftExt& a, const SoftExt& b) {
+  using Kind = SoftExt::Kind;
+  if (a.kind_ != Kind::normal || b.kind_ != Kind::normal) return add_special(a, b);
+  SoftExt v;  // an exact zero sum is +0 when rounding to nearest
+  if (add_normal(a, b, v.neg_, v.man_, v.exp_)) v.kind_ = Kind::normal;
   return v;
 }
 

@@ -7,6 +7,19 @@
 
 #include "numeric/int128.h"
 
+// The sum, the root and the quotient of two doubles, which the fast tiers
+// take for every pixel or pair, and the sum's store, are inlined into them
+// where the build links with link-time optimization (the WebAssembly
+// module): called, each would pass its 16-byte values through the module's
+// stack in memory, and the compiler's own measure leaves them called. Only
+// clang is asked: GCC warns that a function not declared inline might not
+// be, and builds without it.
+#if defined(__clang__)
+#define SWIRL_INLINED __attribute__((always_inline))
+#else
+#define SWIRL_INLINED
+#endif
+
 namespace swirl {
 
 // A 64-bit-significand number in software. Only what the mapping needs:
@@ -31,6 +44,10 @@ class SoftExt {
   friend SoftExt operator*(const SoftExt& a, const SoftExt& b);
   friend SoftExt operator/(const SoftExt& a, const SoftExt& b);
   friend SoftExt operator-(const SoftExt& a);
+  // a + b of normal a and b, rounded to 64 bits, as its fields: its sign,
+  // significand (bit 63 set) and exponent as significand() and exponent()
+  // give them. false, with nothing set, for an exact zero sum (+0).
+  friend bool add_normal(const SoftExt& a, const SoftExt& b, bool& neg, std::uint64_t& man, int& exponent);
   friend bool operator==(const SoftExt& a, const SoftExt& b);  // the same datum (NaNs alike)
   friend bool operator!=(const SoftExt& a, const SoftExt& b) { return !(a == b); }
 

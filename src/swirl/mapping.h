@@ -25,11 +25,11 @@ struct Result {
 // double), the root kept extended until crad is added, with the overflow
 // of the sum reported; q = RN64(rad / cang), kept extended, its faults
 // checked beforehand by the caller.
-inline Fault rad_of(double s, double crad, double& rad) { return store(sqrt_ext(s) + Ext(crad), rad); }
+inline Fault rad_of(double s, double crad, double& rad) { return store_sum(sqrt_ext(s), Ext(crad), rad); }
 inline Ext q_of(double rad, double cang) { return Ext(rad) / Ext(cang); }
 // ang = RN53(RN64(direction + q)), the direction (atan2) kept extended until
 // q is added, with the overflow of the sum reported.
-inline Fault ang_of(const Ext& direction, const Ext& q, double& ang) { return store(direction + q, ang); }
+inline Fault ang_of(const Ext& direction, const Ext& q, double& ang) { return store_sum(direction, q, ang); }
 
 // The mapping as the table is defined. It carries the last computed angle
 // from one pixel to the next, for the centre rule (geometry.h); call it for

@@ -27,8 +27,10 @@ constexpr std::int16_t low16(std::uint64_t bits) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(bits & 0xFFFFu));
 }
 
-// The software back end's, always built (store.cc).
+// The software back end's, always built (store.cc). store_sum(a, b, out) is
+// store(a + b, out) without the sum built as a SoftExt in between.
 Fault store(const SoftExt& v, double& out);
+Fault store_sum(const SoftExt& a, const SoftExt& b, double& out);
 Fault truncate16(const SoftExt& v, std::int16_t& out);
 
 #ifdef SWIRL_NATIVE_EXT
@@ -42,6 +44,8 @@ inline Fault store(long double v, double& out) {
   out = static_cast<double>(v);
   return Fault::none;
 }
+
+inline Fault store_sum(long double a, long double b, double& out) { return store(a + b, out); }
 
 // Beyond this size 1.5 2^52 + d (below) is no longer exact, so the nearest
 // whole number could come out one off.
