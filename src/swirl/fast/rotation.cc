@@ -50,8 +50,9 @@ constexpr double kPi = 3.14159265358979323846;
 // first three terms are A1 to A3 above, which proofs/rotation_row.g shows
 // cover the error with factors 0.751, 0.374 and 0.159 to spare; the rest
 // of the margin takes in the roundings of e itself (a few eps relative),
-// of h (2^-54) and of the row's largest r and |rad|. The last term covers
-// nothing the script needs.
+// of h (2^-54), of the kernel's distance to the floor (2^-54,
+// rotation_entries.cc) and of the row's largest r and |rad|. The last term
+// covers nothing the script needs.
 constexpr double kMargin = 2.0;
 constexpr double kAngle = 2.0;      // A1: the error at most 0.751 of it
 constexpr double kOffset = 4.0;     // A2: at most 0.374 of it

@@ -17,12 +17,16 @@ namespace swirl {
 // with F = floor and F(-t) = -F(t) - 1, the bitwise complement of F(t). So
 // four floors decide all eight coordinates. (The centre additions are not
 // rounded: proofs/rotation_row.g bounds the mapping's column against
-// 160 + t itself, t the rounded u - v.) A value
-// t is decided when |frac(t) - 1/2| < h = 1/2 - e, frac being its distance
-// to its truncation: t is finite and below 2^31 in size, so frac and
-// frac - 1/2 are exact (multiples of the last place of t, below 1 in size).
-// The floor is taken as exact only where t is decided, hence not an
-// integer.
+// 160 + t itself, t the rounded u - v.) A value t is decided when
+// |frac - 1/2| < h = 1/2 - e, frac = t - F(t) in [0, 1) its distance to
+// the integer below. That difference is exact for t >= 0 (F(t) is 0 or
+// within a factor 2 of t) and for t <= -1 (likewise); for -1 < t < 0 it is
+// t + 1, rounded by at most 2^-54 where it is at least 1/2. The rounding of
+// frac - 1/2 only moves it toward +-1/2, h being a double, so it never
+// decides what the exact difference would not. So a decided t lies at least
+// e - 2^-54 from every integer: e holds 340 eps that the bound of
+// proofs/rotation_row.g does not need, 680 times that. The floor is taken
+// as exact only where t is decided, hence not an integer.
 //
 // Free of branches and calls, so that the compiler runs the 161 pairs in
 // vector lanes (AVX2 where the machine has it, WebAssembly's 128-bit
@@ -47,10 +51,9 @@ namespace {
 __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntries& out) {
   // The floor of t and whether t is decided.
   const auto floor_of = [](double t, double h, int& decided) {
-    const double frac = t - std::trunc(t);
-    const double off = std::fabs(std::fabs(frac) - 0.5);
-    decided = off < h;
-    const double shifted = std::floor(t) + 0x1.8p52;
+    const double below = std::floor(t);
+    decided = std::fabs((t - below) - 0.5) < h;
+    const double shifted = below + 0x1.8p52;
     std::uint64_t bits = 0;
     std::memcpy(&bits, &shifted, sizeof bits);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
