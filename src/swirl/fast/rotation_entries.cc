@@ -40,11 +40,15 @@ namespace {
 // With WebAssembly's 128-bit vectors the compiler would run the floors'
 // loop two pairs at a time, as many as a vector of doubles holds, and so
 // leave the 32-bit floors at half the width of its vectors: four pairs at a
-// time fill them. The natively wider copies fill theirs as they are.
+// time fill them. The natively wider copies fill theirs as they are. The
+// entries' loop reads 32-bit floors, so the compiler would run it four
+// lanes at a time too, its 16-bit vectors half full: eight fill them.
 #if defined(__wasm_simd128__)
 #define SWIRL_KERNEL_LANES _Pragma("clang loop vectorize_width(4) interleave_count(1)")
+#define SWIRL_ENTRY_LANES _Pragma("clang loop vectorize_width(8) interleave_count(1)")
 #else
 #define SWIRL_KERNEL_LANES
+#define SWIRL_ENTRY_LANES
 #endif
 
 // The kernel's one body, inlined into each copy (cpu_features.h).
@@ -58,15 +62,23 @@ __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntrie
     std::memcpy(&bits, &shifted, sizeof bits);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
   };
-  // The entry of source column 160 + fx and row 100 + fy, truncated toward
-  // zero and taken modulo 2^16 as signed numbers.
-  const auto entry = [](std::int32_t fx, std::int32_t fy) {
-    const std::int32_t cx = kCentreColumn + fx;
-    const std::int32_t cy = kCentreRow + fy;
-    const std::int32_t nx = static_cast<std::int16_t>(static_cast<std::uint16_t>((cx + (cx < 0)) & 0xFFFF));
-    const std::int32_t ny = static_cast<std::int16_t>(static_cast<std::uint16_t>((cy + (cy < 0)) & 0xFFFF));
-    const int inside = (nx >= 0) & (nx < kWidth) & (ny >= 0) & (ny < kHeight);
+  // A source coordinate centre + F + (t's fraction) truncated toward zero,
+  // modulo 2^16: centre + F where that is >= 0 and centre + F + 1 below.
+  // Only F's low 16 bits and its order against -centre count, and F clamped
+  // to 16 bits keeps that order: so the entries take 16-bit lanes, twice as
+  // many a vector as 32-bit ones.
+  const auto coordinate = [](std::uint16_t low, std::int16_t clamped, int centre) {
+    return static_cast<std::uint16_t>(low + centre + (clamped < -centre));
+  };
+  // The entry of source column nx and row ny (as signed 16-bit numbers):
+  // inside, nx + 320 ny < 64000 is the same modulo 2^16.
+  const auto entry = [](std::uint16_t nx, std::uint16_t ny) {
+    const bool inside = (nx < kWidth) & (ny < kHeight);
     return static_cast<std::uint16_t>(inside ? nx + kWidth * ny : kOffscreen);
+  };
+  const auto low = [](std::int32_t f) { return static_cast<std::uint16_t>(f & 0xFFFF); };
+  const auto clamped = [](std::int32_t f) {
+    return static_cast<std::int16_t>(f < -0x8000 ? -0x8000 : f > 0x7FFF ? 0x7FFF : f);
   };
   const double h = ring.h;
   std::int32_t* const fp = out.floor[0];
@@ -85,11 +97,20 @@ __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntrie
     fs[i] = floor_of(ring.w[i] - ring.z[i], h, ss);
     out.decided[i] = (sp & sr) * 0x9 | (sq & ss) * 0x6;
   }
+  SWIRL_ENTRY_LANES
   for (int i = 0; i < kLanes; ++i) {
-    out.entry[0][i] = entry(fp[i], fr[i]);
-    out.entry[1][i] = entry(fq[i], ~fs[i]);
-    out.entry[2][i] = entry(~fq[i], fs[i]);
-    out.entry[3][i] = entry(~fp[i], ~fr[i]);
+    // The columns 160 + p, 160 + q, 160 - q, 160 - p and the rows 100 + r,
+    // 100 - s, 100 + s, 100 - r, from F(-t) = ~F(t) (whose low bits and
+    // clamp are those of F(t) complemented).
+    const std::uint16_t lp = low(fp[i]), lq = low(fq[i]), lr = low(fr[i]), ls = low(fs[i]);
+    const std::int16_t cp = clamped(fp[i]), cq = clamped(fq[i]), cr = clamped(fr[i]), cs = clamped(fs[i]);
+    const auto column = [&](std::uint16_t l, std::int16_t c) { return coordinate(l, c, kCentreColumn); };
+    const auto row = [&](std::uint16_t l, std::int16_t c) { return coordinate(l, c, kCentreRow); };
+    const auto complement16 = [](auto v) { return static_cast<decltype(v)>(~v); };
+    out.entry[0][i] = entry(column(lp, cp), row(lr, cr));
+    out.entry[1][i] = entry(column(lq, cq), row(complement16(ls), complement16(cs)));
+    out.entry[2][i] = entry(column(complement16(lq), complement16(cq)), row(ls, cs));
+    out.entry[3][i] = entry(column(complement16(lp), complement16(cp)), row(complement16(lr), complement16(cr)));
   }
 }
 
