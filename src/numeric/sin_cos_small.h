@@ -4,6 +4,33 @@
 
 namespace swirl {
 
+namespace sin_cos_series {
+
+// The Taylor series' coefficients with their signs, in Horner's order:
+// sin q = q + q z (s[0] z^7 + ... + s[7]) through q^17 and
+// cos q = 1 - z (c[0] z^8 + ... + c[8]) through q^18, z = q^2. Adding a
+// negative coefficient rounds as subtracting its size.
+constexpr double kSin[] = {1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0,
+                           -1.0 / 39916800.0,       1.0 / 362880.0,         -1.0 / 5040.0,
+                           1.0 / 120.0,             -1.0 / 6.0};  // 1/17! to 1/3!
+constexpr double kCos[] = {1.0 / 6402373705728000.0, -1.0 / 20922789888000.0, 1.0 / 87178291200.0,
+                           -1.0 / 479001600.0,       1.0 / 3628800.0,         -1.0 / 40320.0,
+                           1.0 / 720.0,              -1.0 / 24.0,             0.5};  // 1/18! to 1/2!
+
+// The series from coefficient sin_first of kSin and cos_first of kCos on.
+template <int sin_first, int cos_first>
+inline void evaluate(double q, double& sn, double& cs) {
+  const double z = q * q;
+  double ps = kSin[sin_first];
+  for (int i = sin_first + 1; i < 8; ++i) ps = ps * z + kSin[i];
+  sn = q + q * (ps * z);
+  double pc = kCos[cos_first];
+  for (int i = cos_first + 1; i < 9; ++i) pc = pc * z + kCos[i];
+  cs = 1.0 - pc * z;
+}
+
+}  // namespace sin_cos_series
+
 // sin q and cos q for |q| <= 1 by their Taylor series, through the terms in
 // q^17 and q^18; the remainders are below 1e-17 (proofs/sin_cos_small.sollya).
 // Horner's rule in z = q^2 over coefficients whose magnitudes sum to at
@@ -12,27 +39,12 @@ namespace swirl {
 // by step, by at most 1.2 eps for sin and 1.35 eps for cos, and for
 // |q| <= 0.7854 (sin_cos_medium's rests) by 0.92 eps and 1.21 eps
 // (proofs/sin_cos_small.g).
-inline void sin_cos_small(double q, double& sn, double& cs) {
-  const double z = q * q;
-  double ps = 1.0 / 355687428096000.0;  // 1/17!
-  ps = ps * z - 1.0 / 1307674368000.0;  // 1/15!
-  ps = ps * z + 1.0 / 6227020800.0;     // 1/13!
-  ps = ps * z - 1.0 / 39916800.0;       // 1/11!
-  ps = ps * z + 1.0 / 362880.0;         // 1/9!
-  ps = ps * z - 1.0 / 5040.0;           // 1/7!
-  ps = ps * z + 1.0 / 120.0;            // 1/5!
-  ps = ps * z - 1.0 / 6.0;              // 1/3!
-  sn = q + q * (ps * z);
-  double pc = 1.0 / 6402373705728000.0;  // 1/18!
-  pc = pc * z - 1.0 / 20922789888000.0;  // 1/16!
-  pc = pc * z + 1.0 / 87178291200.0;     // 1/14!
-  pc = pc * z - 1.0 / 479001600.0;       // 1/12!
-  pc = pc * z + 1.0 / 3628800.0;         // 1/10!
-  pc = pc * z - 1.0 / 40320.0;           // 1/8!
-  pc = pc * z + 1.0 / 720.0;             // 1/6!
-  pc = pc * z - 1.0 / 24.0;              // 1/4!
-  pc = pc * z + 0.5;                     // 1/2!
-  cs = 1.0 - pc * z;
-}
+inline void sin_cos_small(double q, double& sn, double& cs) { sin_cos_series::evaluate<0, 0>(q, sn, cs); }
+
+// sin q and cos q for |q| <= 1/2, the same series through the terms in q^15
+// and q^14 only, whose remainders are below 2.2e-20 and 7.3e-19
+// (proofs/sin_cos_half.sollya): within 0.57 eps for sin and 0.7 eps for cos
+// (proofs/sin_cos_half.g).
+inline void sin_cos_half(double q, double& sn, double& cs) { sin_cos_series::evaluate<1, 2>(q, sn, cs); }
 
 }  // namespace swirl

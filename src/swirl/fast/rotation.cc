@@ -24,9 +24,11 @@ namespace swirl {
 // Error bound. Let eps = 2^-53, Rad = r + |crad| (at least |rad|) and
 // M = Rad + r + 1. The premises: the exact mapping's sqrt, atan2, sin and
 // cos are correctly rounded to 64 bits; double sqrt is correctly rounded;
-// sin_cos_small, used for a row whose |q| are all at most 1, is within
-// 1.35 eps (proofs/sin_cos_small.g), sin_cos_medium, used for the others'
-// |q| <= 2^20, within 1.72 eps (proofs/sin_cos_medium.g), and the C
+// sin_cos_half, used for a row whose |q| are all at most 1/2, is within
+// 0.7 eps (proofs/sin_cos_half.g), sin_cos_small, used for one whose |q|
+// are at most 1, within 1.35 eps (proofs/sin_cos_small.g), sin_cos_medium,
+// used for the others' |q| <= 2^20, within 1.72 eps
+// (proofs/sin_cos_medium.g), and the C
 // library's double sin and cos, used beyond, within 1 ulp (glibc's
 // published bound): all within 2 eps for |result| <= 1. Then
 // proofs/rotation_row.g, every operation of both rounded as the code does
@@ -127,7 +129,9 @@ __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, Rin
   };
   // No |q| exceeds q_max, as no |rad| exceeds rad_max, rounding being
   // monotonic: mostly the row needs no reduction and no second look.
-  if (q_max <= 1.0) {
+  if (q_max <= 0.5) {
+    coefficients([](double x, double& sn, double& cs) { sin_cos_half(x, sn, cs); });
+  } else if (q_max <= 1.0) {
     coefficients([](double x, double& sn, double& cs) { sin_cos_small(x, sn, cs); });
   } else {
     coefficients([](double x, double& sn, double& cs) { sin_cos_medium(x, sn, cs); });
