@@ -10,8 +10,9 @@
 # The rotation tier: r = RN53(R), rad = RN53(r + crad), q = RN53(rad / cang),
 # k = RN53(rad / r); cq, sq the true cos q and sin q, so that
 # ox cq - oy sq = R cos(A + q) = R (Cs + eta2 (q - Q)), |eta2| <= 1 (H = 0);
-# cs = cq + d1 and sn = sq + d2 its values, within 2 eps (sin_cos_small.g
-# proves 1.35 and 1.2 eps for |q| <= 1, sin_cos_medium.g 1.72 and 1.43 eps
+# cs = cq + d1 and sn = sq + d2 its values, within 2 eps (sin_cos_half.g
+# proves 0.7 and 0.57 eps for |q| <= 1/2, sin_cos_small.g 1.35 and 1.2 eps
+# for |q| <= 1, sin_cos_medium.g 1.72 and 1.43 eps
 # for |q| <= 2^20; the C library's, used beyond, are taken within one unit
 # of the last place); a = RN53(k cs), b = RN53(k sn),
 # u = RN53(ox a), v = RN53(oy b) and t = RN53(u - v), which the kernel
