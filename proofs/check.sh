@@ -14,15 +14,23 @@ done
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT INT TERM
 
+# Gappa's search can take another path from run to run, as the addresses of
+# its terms differ with the process's address layout: a proof it finds is
+# a proof, but a script it proves in most runs only would make this check
+# answer at random. So the tools run with the layout fixed where setarch
+# can do that.
+fixed=""
+if setarch "$(uname -m)" -R true >/dev/null 2>&1; then fixed="setarch $(uname -m) -R"; fi
+
 # Whether the script proves what it claims: 0 when it does.
 proves() {
   case "$1" in
     *.g)
-      gappa "$1" >"$scratch/out" 2>&1 || return 1
+      $fixed gappa "$1" >"$scratch/out" 2>&1 || return 1
       # A rewriting hint whose two sides differ proves nothing.
       ! grep -q 'not trivially equal' "$scratch/out" ;;
     *.sollya)
-      sollya "$1" </dev/null >"$scratch/out" 2>&1 || return 1
+      $fixed sollya "$1" </dev/null >"$scratch/out" 2>&1 || return 1
       grep -q '^proved$' "$scratch/out" && ! grep -q '^failed$' "$scratch/out" ;;
   esac
 }
