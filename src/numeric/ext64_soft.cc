@@ -357,7 +357,7 @@ SWIRL_INLINED SoftExt soft_sqrt(double s) {
 #ifndef SWIRL_NATIVE_EXT
 
 Ext make_ext(bool neg, std::uint64_t man, int exp2) { return SoftExt::make(neg, man, exp2); }
-Ext sqrt_ext(double s) { return soft_sqrt(s); }
+SWIRL_INLINED Ext sqrt_ext(double s) { return soft_sqrt(s); }
 
 #endif
 

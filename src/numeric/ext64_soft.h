@@ -8,12 +8,12 @@
 #include "numeric/int128.h"
 
 // The sum, the root and the quotient of two doubles, which the fast tiers
-// take for every pixel or pair, and the sum's store, are inlined into them
-// where the build links with link-time optimization (the WebAssembly
-// module): called, each would pass its 16-byte values through the module's
-// stack in memory, and the compiler's own measure leaves them called. Only
-// clang is asked: GCC warns that a function not declared inline might not
-// be, and builds without it.
+// take for every pixel or pair, and the stores (store, store_sum), are
+// inlined into them where the build links with link-time optimization (the
+// WebAssembly module): called, each would pass its 16-byte values through
+// the module's stack in memory, and the compiler's own measure leaves them
+// called. Only clang is asked: GCC warns that a function not declared
+// inline might not be, and builds without it.
 #if defined(__clang__)
 #define SWIRL_INLINED __attribute__((always_inline))
 #else

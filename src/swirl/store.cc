@@ -50,7 +50,7 @@ SWIRL_INLINED Fault store_normal(bool neg, std::uint64_t man, int exponent, doub
 
 }  // namespace
 
-Fault store(const SoftExt& v, double& out) {
+SWIRL_INLINED Fault store(const SoftExt& v, double& out) {
   switch (v.kind()) {
     case SoftExt::Kind::nan:
       out = std::numeric_limits<double>::quiet_NaN();

@@ -1,7 +1,7 @@
 // The stored-angle tier's far form, for |q| > 2^-20: cos ang and sin ang
 // in double after a reduction to quarter turns.
 //
-// ang is reduced to quarter turns with 2^-74 of 2/pi's bits (a reduced
+// ang is reduced to quarter turns with 2^-73 of 2/pi's bits (a reduced
 // angle within 1.2 eps of the true one, quarter_turns) and sin_cos_small
 // (32 eps) is taken of the remainder, so each is within 33.2 eps, counted
 // as 36 eps; the product and the sum add eps (|rad| + |X|). The
@@ -28,28 +28,28 @@ constexpr double kEps = 0x1p-53;
 
 // |x| (at least 3/4) = (4k + j) pi/2 + r with j in 0..3 and |r| <= pi/4
 // (a little more where rounding puts it there), r within 1.2 2^-53 of the
-// true remainder (below). |x| 2/pi is formed with 127 bits after the point
-// (quarter_turn_product, two_over_pi.h; x = m 2^e): the product holds the
-// quadrant in bits 127 and 128 and the fraction below; the tail left out
-// is under 2^-74.
+// true remainder (below). |x| 2/pi is formed with 126 bits after the point
+// (quarter_turn_product, two_over_pi.h; x = m 2^e), in two 64-bit words:
+// the product holds the quadrant in bits 126 and 127 and the fraction
+// below; the tail left out is under 2^-73. (A third word, for 2^-74, cost
+// the module a third more of the reduction's products, in WebAssembly four
+// 32-bit products each.)
 void quarter_turns(double abs_x, int& j, double& r) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &abs_x, sizeof bits);
   const auto biased = static_cast<int>(bits >> 52);  // abs_x is normal: at least 3/4
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
   const int e = biased - 1075;
-  std::uint64_t p[3];
-  quarter_turn_product<127, 3>(m, e, p);  // the carry: multiples of 4
-  const std::uint64_t mid = p[1];  // bits 64 to 127
-  const std::uint64_t top = p[2];  // bits 128 up
-  // The fraction's leading 64 bits (bits 63 to 126), as a signed fraction
+  std::uint64_t p[2];
+  quarter_turn_product<126, 2>(m, e, p);  // the carry: multiples of 4
+  // The fraction's leading 64 bits (bits 62 to 125), as a signed fraction
   // about the nearest quarter turn.
-  const std::uint64_t frac = mid << 1 | p[0] >> 63;
-  j = static_cast<int>((mid >> 63 | top << 1) & 3);
+  const std::uint64_t frac = p[1] << 2 | p[0] >> 62;
+  j = static_cast<int>(p[1] >> 62);
   auto signed_frac = static_cast<std::int64_t>(frac);  // frac - 1 when frac >= 1/2
   if (signed_frac < 0) j = (j + 1) & 3;
   // r errs by at most 1.17 2^-53, the fraction f being at most 1/2 in size:
-  // its 64 bits cut off 2^-64 (and 2^-74), pi/2 times that 2^-63.3; their
+  // its 64 bits cut off 2^-64 (and 2^-73), pi/2 times that 2^-63.3; their
   // rounding to double 2^-55, pi/2 times that 0.39 2^-53; the double pi/2,
   // 6.1e-17 short, 0.28 2^-53 at |f| = 1/2; the product's rounding 2^-54
   // (|r| < 1). Followed step by step, at most 1.17 2^-53
