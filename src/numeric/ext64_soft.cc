@@ -257,7 +257,18 @@ SoftExt operator*(const SoftExt& a, const SoftExt& b) {
   return SoftExt::round_pack(neg, p.high(), p.low(), a.exp_ + b.exp_);
 }
 
-SoftExt operator/(const SoftExt& a, const SoftExt& b) {
+// The mapping's quotients are of two doubles (rad / cang), taken per pair
+// by the fast tiers: inlined there, without the call, which in the module
+// passes both 16-byte values and the result through its stack in memory.
+SWIRL_INLINED SoftExt operator/(const SoftExt& a, const SoftExt& b) {
+  using Kind = SoftExt::Kind;
+  if (a.kind_ == Kind::normal && b.kind_ == Kind::normal && ((a.man_ | b.man_) & 0x7FF) == 0) {
+    return SoftExt::short_quotient(a.neg_ != b.neg_, a, b);
+  }
+  return SoftExt::other_quotient(a, b);
+}
+
+SoftExt SoftExt::other_quotient(const SoftExt& a, const SoftExt& b) {
   using Kind = SoftExt::Kind;
   const bool neg = a.neg_ != b.neg_;
   if (a.kind_ == Kind::nan || b.kind_ == Kind::nan) return special(Kind::nan, false);
@@ -265,7 +276,6 @@ SoftExt operator/(const SoftExt& a, const SoftExt& b) {
   if (b.kind_ == Kind::inf) return special(Kind::zero, neg);
   if (b.kind_ == Kind::zero) return special(a.kind_ == Kind::zero ? Kind::nan : Kind::inf, neg);
   if (a.kind_ == Kind::zero) return special(Kind::zero, neg);
-  if (((a.man_ | b.man_) & 0x7FF) == 0) return SoftExt::short_quotient(neg, a, b);
   // The 64-bit quotient q of a.man_ 2^s / b.man_, s = 63 or 64 as the
   // significands compare, and its rounding from the remainder r against
   // half of b.man_: as round_pack's lower word, 0 for none, below kTop for
@@ -357,7 +367,7 @@ SWIRL_INLINED SoftExt soft_sqrt(double s) {
 #ifndef SWIRL_NATIVE_EXT
 
 Ext make_ext(bool neg, std::uint64_t man, int exp2) { return SoftExt::make(neg, man, exp2); }
-Ext sqrt_ext(double s) { return soft_sqrt(s); }
+SWIRL_INLINED Ext sqrt_ext(double s) { return soft_sqrt(s); }
 
 #endif
 
