@@ -174,11 +174,13 @@ TEST(SoftExt, DivisionNearExactQuotients) {
 }
 
 // Quotients of two doubles' significands (53 bits, as the mapping divides
-// rad by cang), decided from double's quotient and its exact remainder:
-// the ends of their range, exact quotients and a unit either side, and
-// quotients within 2^-54 of a midpoint of the 64-bit grid, the closest
-// there are (2 na 2^s - (2m + 1) nb = +-1, from the inverse of nb modulo
-// 2^64 or 2^65), either significand the larger.
+// rad by cang), decided from estimates by the divisor's reciprocal and the
+// exact remainder: the ends of their range, exact quotients and a unit
+// either side (where the estimate's floor may fall either way), quotients
+// within 2^-54 of a midpoint of the 64-bit grid, the closest there are
+// (2 na 2^s - (2m + 1) nb = +-1, from the inverse of nb modulo 2^64 or
+// 2^65), either significand the larger, and the largest quotients, a
+// dividend just below the divisor.
 TEST(SoftExt, QuotientsOfDoubles) {
   constexpr std::uint64_t kLow = std::uint64_t{1} << 52;
   constexpr std::uint64_t kHigh = (std::uint64_t{1} << 53) - 1;
@@ -212,6 +214,10 @@ TEST(SoftExt, QuotientsOfDoubles) {
     cases.push_back({"exact, plus one", a + 1, d << 26});
     cases.push_back({"exact, minus one", a - 1, d << 26});
     cases.push_back({"random", rng() >> 11 | kLow, rng() >> 11 | kLow});
+    // The largest quotients, just below 2^64, where the first estimate
+    // from the divisor's reciprocal may reach 2^53 (qi 2^11 = 2^64).
+    const std::uint64_t top = kHigh - (rng() >> 44);
+    cases.push_back({"just below 2^64", top - 1 - (rng() & 3), top});
   }
   for (const Case& c : cases) {
     for (const int shift : {0, 5, -1074}) {

@@ -257,7 +257,18 @@ SoftExt operator*(const SoftExt& a, const SoftExt& b) {
   return SoftExt::round_pack(neg, p.high(), p.low(), a.exp_ + b.exp_);
 }
 
-SoftExt operator/(const SoftExt& a, const SoftExt& b) {
+// The mapping's quotients are of two doubles (rad / cang), taken per pair
+// by the fast tiers: inlined there, without the call, which in the module
+// passes both 16-byte values and the result through its stack in memory.
+SWIRL_INLINED SoftExt operator/(const SoftExt& a, const SoftExt& b) {
+  using Kind = SoftExt::Kind;
+  if (a.kind_ == Kind::normal && b.kind_ == Kind::normal && ((a.man_ | b.man_) & 0x7FF) == 0) {
+    return SoftExt::short_quotient(a.neg_ != b.neg_, a, b);
+  }
+  return SoftExt::other_quotient(a, b);
+}
+
+SoftExt SoftExt::other_quotient(const SoftExt& a, const SoftExt& b) {
   using Kind = SoftExt::Kind;
   const bool neg = a.neg_ != b.neg_;
   if (a.kind_ == Kind::nan || b.kind_ == Kind::nan) return special(Kind::nan, false);
@@ -265,7 +276,6 @@ SoftExt operator/(const SoftExt& a, const SoftExt& b) {
   if (b.kind_ == Kind::inf) return special(Kind::zero, neg);
   if (b.kind_ == Kind::zero) return special(a.kind_ == Kind::zero ? Kind::nan : Kind::inf, neg);
   if (a.kind_ == Kind::zero) return special(Kind::zero, neg);
-  if (((a.man_ | b.man_) & 0x7FF) == 0) return SoftExt::short_quotient(neg, a, b);
   // The 64-bit quotient q of a.man_ 2^s / b.man_, s = 63 or 64 as the
   // significands compare, and its rounding from the remainder r against
   // half of b.man_: as round_pack's lower word, 0 for none, below kTop for
@@ -281,23 +291,30 @@ SoftExt operator/(const SoftExt& a, const SoftExt& b) {
 
 // The quotient of significands of at most 53 bits, na and nb in [2^52,
 // 2^53), as the mapping's rad / cang: x = na 2^s / nb in [2^63, 2^64),
-// s = 63 or 64 as they compare, rounded to a whole number. x lies below
-// 2^64 - 2^10 (2^64 - x is a positive multiple of 2^s, over nb), so qi,
-// double's own quotient x 2^-11 rounded, lies in [2^52, 2^53); the
-// remainder R = na 2^(s - 11) - qi nb is at most nb / 2 in size, exact
+// s = 63 or 64 as they compare, rounded to a whole number; X = x 2^-11
+// lies in [2^52, 2^53 - 1]. Both divisions are products by one reciprocal
+// of nb in binary64, computed beside the dividend's first steps: the chain
+// of steps that depend on each other then holds no division, the longest
+// latency of the module's loop over a row's quotients. qi, the product for
+// X, a whole number, is within 2 of X (proofs/short_quotient.g); the
+// remainder R = na 2^(s - 11) - qi nb, below 2^54 in size, is exact
 // modulo 2^64. Then x = qi 2^11 + t for t = 2^11 R / nb exactly, and
-// rounding is monotone and keeps whole numbers, so the floor h of t
-// rounded leaves x in (m - 2^-42, m + 1) for m = qi 2^11 + h. x rounds to
-// m + 1 exactly when 2 na 2^s - (2m + 1) nb = 2^12 R - (2h + 1) nb > 0:
-// of size below 2^54, exact modulo 2^64 again, and never 0 (the first
-// term is a multiple of 2^64, the second not).
+// its estimate from the reciprocal lies within 1.3 2^-40 of t (the same
+// script), so its floor h leaves x in (m - 2^-39, m + 1 + 2^-39) for
+// m = qi 2^11 + h (modulo 2^64, as qi 2^11 may be 2^64): x rounds to m
+// or m + 1, and to m + 1 exactly when
+// 2 na 2^s - (2m + 1) nb = 2^12 R - (2h + 1) nb > 0: of size below 2^54,
+// exact modulo 2^64 again, and never 0 (the first term is a multiple of
+// 2^64, the second not).
 SWIRL_INLINED SoftExt SoftExt::short_quotient(bool neg, const SoftExt& a, const SoftExt& b) {
   const std::uint64_t na = a.man_ >> 11, nb = b.man_ >> 11;
   const int s = na >= nb ? 63 : 64;
-  const double scaled = static_cast<double>(na) * (s == 63 ? 0x1p52 : 0x1p53);  // exact
-  const auto qi = static_cast<std::uint64_t>(scaled / static_cast<double>(nb));
+  // Each word below 2^63: converted as signed ones, one instruction each.
+  const double inverse = 1.0 / static_cast<double>(static_cast<std::int64_t>(nb));
+  const double scaled = static_cast<double>(static_cast<std::int64_t>(na)) * (s == 63 ? 0x1p52 : 0x1p53);  // exact
+  const auto qi = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled * inverse));
   const std::uint64_t rest = (na << (s - 11)) - qi * nb;
-  const double t = 2048.0 * static_cast<double>(static_cast<std::int64_t>(rest)) / static_cast<double>(nb);
+  const double t = 2048.0 * static_cast<double>(static_cast<std::int64_t>(rest)) * inverse;
   const auto h = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(t)));
   const std::uint64_t m = (qi << 11) + h;
   const auto above_half = static_cast<std::int64_t>((rest << 12) - (2 * h + 1) * nb) > 0;

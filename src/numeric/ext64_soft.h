@@ -57,6 +57,9 @@ class SoftExt {
   // a / b for normal a and b whose significands end in 11 zero bits (two
   // doubles), with the quotient's sign neg.
   static SoftExt short_quotient(bool neg, const SoftExt& a, const SoftExt& b);
+  // a / b for the rest: special values, and significands of up to 64 bits.
+  // Out of line, so that only the short quotient is inlined.
+  [[gnu::noinline]] static SoftExt other_quotient(const SoftExt& a, const SoftExt& b);
 
   Kind kind_ = Kind::zero;
   bool neg_ = false;

@@ -148,12 +148,15 @@ inline void quick_sin_cos(const double* a, QuickSinCos* out, int n) {
 inline double rough_cos(const QuickReduced& r) {
   using namespace quick_fixed;
   if (r.tiny) return 1.0;
-  const double delta = (r.d_negative ? -1.0 : 1.0) * static_cast<double>(r.dfix) * 0x1p-62;
+  // Each word below 2^63: converted as a signed one, in one instruction
+  // (an unsigned conversion is several in WebAssembly); the same values.
+  const auto as_double = [](Fixed v) { return static_cast<double>(static_cast<std::int64_t>(v)); };
+  const double delta = (r.d_negative ? -1.0 : 1.0) * as_double(r.dfix) * 0x1p-62;
   const double z = delta * delta;
   const double c = 1.0 - z * (0.5 - z * (1.0 / 24.0 - z * (1.0 / 720.0)));
   const double s = delta - delta * (z * (1.0 / 6.0 - z * (1.0 / 120.0)));
-  const double s0 = static_cast<double>(sin_step<Fixed>(r.k)) * 0x1p-62;
-  const double c0 = static_cast<double>(sin_step<Fixed>(128 - r.k)) * 0x1p-62;
+  const double s0 = as_double(sin_step<Fixed>(r.k)) * 0x1p-62;
+  const double c0 = as_double(sin_step<Fixed>(128 - r.k)) * 0x1p-62;
   const double cos_r = c0 * c - s0 * s;
   const double sin_r = s0 * c + c0 * s;
   return r.j == 0 ? cos_r : r.j == 1 ? -sin_r : r.j == 2 ? -cos_r : sin_r;

@@ -49,14 +49,14 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
   for (int ay = 0; ay <= 100; ++ay) {
     // As the mapping: the root stays extended until crad is added; the
     // quotient of the stored rad is kept extended (cang is not 0, rad is
-    // finite, so it is no fault). A row's at once, so that their long
-    // latencies overlap.
+    // finite, so it is no fault). A row's at once, the roots' sums first and
+    // then the quotients, so that their long latencies overlap: each loop's
+    // steps are independent, and short enough for many to be under way at
+    // once (fused, the module's row took longer).
     double rads[161];
     Ext qs[161];
-    for (int ax = 0; ax <= 160; ++ax) {
-      rad_of(static_cast<double>(ax * ax + ay * ay), params.crad, rads[ax]);
-      qs[ax] = q_of(rads[ax], params.cang);
-    }
+    for (int ax = 0; ax <= 160; ++ax) rad_of(static_cast<double>(ax * ax + ay * ay), params.crad, rads[ax]);
+    for (int ax = 0; ax <= 160; ++ax) qs[ax] = q_of(rads[ax], params.cang);
     for (int ax = 0; ax <= 160; ++ax) {
       if (ax == 0 && ay == 0) {
         undecided.push_back(entry_index(kCentreColumn, kCentreRow));
