@@ -201,9 +201,16 @@ void list_undecided(int ax, int ay, int decided, std::vector<int>& undecided) {
 
 // Forty entries of a plane's row from a run of lanes, ascending or
 // descending from the first. The table and the row's entries never
-// overlap, and saying so lets the compilers copy in vectors.
+// overlap, and saying so lets the compilers copy in vectors. The ascending
+// loop is a memcpy to the compilers; in WebAssembly that becomes a call of
+// the C library's copy, a general loop for any size (a twentieth of the
+// default's time in node), where a copy of known size can stay inline.
 void copy_ascending(const std::uint16_t* __restrict from, std::uint16_t* __restrict to) {
+#if defined(__wasm__)
+  __builtin_memcpy_inline(to, from, 40 * sizeof *to);
+#else
   for (int k = 0; k < 40; ++k) to[k] = from[k];
+#endif
 }
 void copy_descending(const std::uint16_t* __restrict from, std::uint16_t* __restrict to) {
   for (int k = 0; k < 40; ++k) to[k] = from[-k];
