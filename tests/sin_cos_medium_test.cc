@@ -34,17 +34,6 @@ double quarter_of_pi(double j) {
   return mpfr_get_d(v.get(), MPFR_RNDN);
 }
 
-// |computed - true| for the sine and the cosine of q, at 200 bits.
-void errors(double q, double sn, double cs, double& sin_error, double& cos_error) {
-  Mp x(200), s(200), c(200);
-  mpfr_set_d(x.get(), q, MPFR_RNDN);
-  mpfr_sin_cos(s.get(), c.get(), x.get(), MPFR_RNDN);
-  mpfr_sub_d(s.get(), s.get(), sn, MPFR_RNDN);
-  mpfr_sub_d(c.get(), c.get(), cs, MPFR_RNDN);
-  sin_error = std::fabs(mpfr_get_d(s.get(), MPFR_RNDN));
-  cos_error = std::fabs(mpfr_get_d(c.get(), MPFR_RNDN));
-}
-
 struct EdgeCase {
   const char* name;
   double first;  // the multiples j of pi/4 from first to last, step apart
@@ -77,7 +66,7 @@ TEST(SinCosMedium, WithinItsBoundBesideTheQuarterTurns) {
         sin_cos_medium(q, sn, cs);
         double sin_error = 0.0;
         double cos_error = 0.0;
-        errors(q, sn, cs, sin_error, cos_error);
+        sin_cos_errors(q, sn, cs, sin_error, cos_error);
         EXPECT_LE(sin_error, kSinBound) << c.name << ": sin " << q << " (" << j << " pi/4) off by "
                                         << sin_error / kEps << " eps";
         EXPECT_LE(cos_error, kCosBound) << c.name << ": cos " << q << " (" << j << " pi/4) off by "
@@ -108,7 +97,7 @@ TEST(SinCosMedium, WithinItsBoundAtItsLimit) {
     sin_cos_medium(c.q, sn, cs);
     double sin_error = 0.0;
     double cos_error = 0.0;
-    errors(c.q, sn, cs, sin_error, cos_error);
+    sin_cos_errors(c.q, sn, cs, sin_error, cos_error);
     EXPECT_LE(sin_error, kSinBound) << c.name << ": sin off by " << sin_error / kEps << " eps";
     EXPECT_LE(cos_error, kCosBound) << c.name << ": cos off by " << cos_error / kEps << " eps";
   }

@@ -36,17 +36,6 @@ constexpr SeriesCase kSeriesCases[] = {
     {"sin_cos_half", sin_cos_half, 0.5, 0.57, 0.7},
 };
 
-// |computed - true| for the sine and the cosine of q, at 200 bits, in eps.
-void errors(double q, double sn, double cs, double& sin_error, double& cos_error) {
-  Mp x(200), s(200), c(200);
-  mpfr_set_d(x.get(), q, MPFR_RNDN);
-  mpfr_sin_cos(s.get(), c.get(), x.get(), MPFR_RNDN);
-  mpfr_sub_d(s.get(), s.get(), sn, MPFR_RNDN);
-  mpfr_sub_d(c.get(), c.get(), cs, MPFR_RNDN);
-  sin_error = std::fabs(mpfr_get_d(s.get(), MPFR_RNDN)) / kEps;
-  cos_error = std::fabs(mpfr_get_d(c.get(), MPFR_RNDN)) / kEps;
-}
-
 TEST(SinCosSeries, WithinItsBoundUpToItsLimit) {
   for (const SeriesCase& c : kSeriesCases) {
     double worst_sin = 0.0;
@@ -57,7 +46,9 @@ TEST(SinCosSeries, WithinItsBoundUpToItsLimit) {
       c.sin_cos(q, sn, cs);
       double sin_error = 0.0;
       double cos_error = 0.0;
-      errors(q, sn, cs, sin_error, cos_error);
+      sin_cos_errors(q, sn, cs, sin_error, cos_error);
+      sin_error /= kEps;  // in eps, as the bounds
+      cos_error /= kEps;
       EXPECT_LE(sin_error, c.sin_bound) << c.name << ": sin " << q << " off by " << sin_error << " eps";
       EXPECT_LE(cos_error, c.cos_bound) << c.name << ": cos " << q << " off by " << cos_error << " eps";
       worst_sin = std::max(worst_sin, sin_error);
