@@ -68,10 +68,20 @@ constexpr double kLargestBound = 1e-3;
 // vectors of two pairs instead of one, so that the series' chains of
 // dependent steps interleave (an eighth less time for 400 2000000 in node,
 // whose sines take the reduction). Natively the vectors are wider already.
+//
+// There the loop also takes each lane's root and quotients kSkew lanes
+// ahead of its series: a lane's steps form one chain of dependent steps (the
+// root, the quotient, then the series), too long for the engine's
+// processors to overlap with the next lanes' chains, while a root and two
+// quotients beside an unrelated series can run at once (a sixth less time
+// for the default in node). Natively kSkew is 0, each lane's steps in
+// turn: skewed there, 400 2000000 took three times as long.
 #if defined(__wasm_simd128__)
 #define SWIRL_RING_LANES _Pragma("clang loop vectorize_width(2) interleave_count(2)")
+constexpr int kSkew = 16;
 #else
 #define SWIRL_RING_LANES
+constexpr int kSkew = 0;
 #endif
 
 // Each lane's distance ax (rotation_entries.h).
@@ -110,22 +120,30 @@ __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, Rin
   double k[kLanes];
   double a[kLanes];
   double b[kLanes];
+  const auto quotients = [&](int i) {
+    const double ax = kDistance[i];
+    // s = 0 (the centre) is never used; s = 1 there only keeps it finite.
+    const double s = ax * ax + ay2;  // exact
+    const double r = std::sqrt(s > 0.0 ? s : 1.0);
+    const double rad = r + crad;
+    q[i] = rad / cang;
+    k[i] = rad / r;
+  };
   const auto coefficients = [&](auto sin_cos) {
-    SWIRL_RING_LANES
-    for (int i = 0; i < kLanes; ++i) {
-      const double ax = kDistance[i];
-      // s = 0 (the centre) is never used; s = 1 there only keeps it finite.
-      const double s = ax * ax + ay2;  // exact
-      const double r = std::sqrt(s > 0.0 ? s : 1.0);
-      const double rad = r + crad;
-      q[i] = rad / cang;
-      k[i] = rad / r;
+    const auto series_of = [&](int i) {
       double sn;
       double cs;
       sin_cos(q[i], sn, cs);
       a[i] = k[i] * cs;
       b[i] = k[i] * sn;
+    };
+    for (int i = 0; i < kSkew; ++i) quotients(i);
+    SWIRL_RING_LANES
+    for (int i = kSkew; i < kLanes; ++i) {
+      quotients(i);
+      series_of(i - kSkew);
     }
+    for (int i = kLanes - kSkew; i < kLanes; ++i) series_of(i);
   };
   // No |q| exceeds q_max, as no |rad| exceeds rad_max, rounding being
   // monotonic: mostly the row needs no reduction and no second look.
