@@ -4,7 +4,8 @@
 // that loops over it vectorize.
 #pragma once
 
-#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "numeric/sin_cos_small.h"
 
@@ -25,23 +26,38 @@ constexpr double kMediumAngle = 0x1p20;
 // where sin_cos_small is within 0.92 eps and 1.21 eps
 // (proofs/sin_cos_small.g). Then sin q and cos q are sin r and cos r
 // turned by k quarter turns, swapped and their signs flipped, exactly.
+//
+// The turns are taken on the bits: the sum with 1.5 2^52 holds 2^51 + k in
+// its significand, so its two lowest bits are k mod 4. The swap is an
+// exclusive or under a mask and each sign flip an exclusive or of the sign
+// bit: the same values as choices between them, but single instructions in
+// WebAssembly, whose engines make each choice between two vectors three and
+// which compared the turns four times (a tenth less time for 400 2000000
+// in node).
 inline void sin_cos_medium(double q, double& sn, double& cs) {
   constexpr double kTwoOverPiDouble = 0x1.45f306dc9c883p-1;
   constexpr double kShift = 0x1.8p52;
   constexpr double kP1 = 0x1.921fb544p0;
   constexpr double kP2 = 0x1.0b4611a626331p-34;
-  const double k = (q * kTwoOverPiDouble + kShift) - kShift;
+  const double shifted = q * kTwoOverPiDouble + kShift;
+  const double k = shifted - kShift;
   const double r = (q - k * kP1) - k * kP2;
   double s = 0.0;
   double c = 0.0;
   sin_cos_small(r, s, c);
-  // The quarter turns k mod 4, exact for a whole |k| < 2^51.
-  const double turns = k - 4.0 * std::floor(k * 0.25);
-  const bool odd = turns == 1.0 || turns == 3.0;
-  const double x = odd ? c : s;
-  const double y = odd ? s : c;
-  sn = turns >= 2.0 ? -x : x;
-  cs = turns == 1.0 || turns == 2.0 ? -y : y;
+  std::uint64_t turns = 0;  // k mod 4 in the two lowest bits
+  std::memcpy(&turns, &shifted, sizeof turns);
+  std::uint64_t sb = 0;
+  std::uint64_t cb = 0;
+  std::memcpy(&sb, &s, sizeof sb);
+  std::memcpy(&cb, &c, sizeof cb);
+  // An odd number of turns swaps sine and cosine; the sine is negative for
+  // 2 and 3 turns, the cosine for 1 and 2, that is where turns + 1 has bit 1.
+  const std::uint64_t swap = (sb ^ cb) & (0 - (turns & 1));
+  const std::uint64_t x = (sb ^ swap) ^ (turns & 2) << 62;
+  const std::uint64_t y = (cb ^ swap) ^ ((turns + 1) & 2) << 62;
+  std::memcpy(&sn, &x, sizeof sn);
+  std::memcpy(&cs, &y, sizeof cs);
 }
 
 }  // namespace swirl
