@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+#include "numeric/whole_to_double.h"
+
 namespace swirl {
 
 namespace {
@@ -265,6 +267,9 @@ SWIRL_INLINED SoftExt operator/(const SoftExt& a, const SoftExt& b) {
   if (a.kind_ == Kind::normal && b.kind_ == Kind::normal && ((a.man_ | b.man_) & 0x7FF) == 0) {
     return SoftExt::short_quotient(a.neg_ != b.neg_, a, b);
   }
+  // A finite number over an infinity, as the mapping's q for an infinite
+  // cang is for every pair: inlined as well, without the call.
+  if (a.kind_ == Kind::normal && b.kind_ == Kind::inf) return special(Kind::zero, a.neg_ != b.neg_);
   return SoftExt::other_quotient(a, b);
 }
 
@@ -309,9 +314,9 @@ SoftExt SoftExt::other_quotient(const SoftExt& a, const SoftExt& b) {
 SWIRL_INLINED SoftExt SoftExt::short_quotient(bool neg, const SoftExt& a, const SoftExt& b) {
   const std::uint64_t na = a.man_ >> 11, nb = b.man_ >> 11;
   const int s = na >= nb ? 63 : 64;
-  // Each word below 2^63: converted as signed ones, one instruction each.
-  const double inverse = 1.0 / static_cast<double>(static_cast<std::int64_t>(nb));
-  const double scaled = static_cast<double>(static_cast<std::int64_t>(na)) * (s == 63 ? 0x1p52 : 0x1p53);  // exact
+  // na and nb converted by their bits (whole_to_double.h).
+  const double inverse = 1.0 / binade52_to_double(nb);
+  const double scaled = binade52_to_double(na) * (s == 63 ? 0x1p52 : 0x1p53);  // exact
   const auto qi = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled * inverse));
   const std::uint64_t rest = (na << (s - 11)) - qi * nb;
   const double t = 2048.0 * static_cast<double>(static_cast<std::int64_t>(rest)) * inverse;

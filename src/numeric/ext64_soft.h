@@ -31,6 +31,18 @@ class SoftExt {
   enum class Kind : std::uint8_t { zero, normal, inf, nan };
 
   constexpr SoftExt() = default;  // +0
+  // Copied field by field. As one 16-byte block, as the compilers copy it
+  // otherwise, the copy reads what was just written field by field, which
+  // the processor cannot forward from the separate stores: it waits for
+  // them to reach the cache, where the module keeps its values in memory.
+  constexpr SoftExt(const SoftExt& o) : kind_(o.kind_), neg_(o.neg_), exp_(o.exp_), man_(o.man_) {}
+  constexpr SoftExt& operator=(const SoftExt& o) {
+    kind_ = o.kind_;
+    neg_ = o.neg_;
+    exp_ = o.exp_;
+    man_ = o.man_;
+    return *this;
+  }
   explicit SoftExt(double d);
   // neg ? -man * 2^exp2 : man * 2^exp2, exactly; man must not be 0.
   static SoftExt make(bool neg, std::uint64_t man, int exp2);

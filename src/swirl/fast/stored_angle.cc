@@ -15,6 +15,7 @@
 
 #include "numeric/double_double.h"
 #include "numeric/ext64.h"
+#include "numeric/whole_to_double.h"
 #include "swirl/directions.h"
 #include "swirl/fast/cpu_features.h"
 #include "swirl/fast/stored_angle_forms.h"
@@ -173,7 +174,7 @@ class Pixels {
     ax_ = ax;
     ay_ = ay;
     Pair& pair = pair_;
-    const double s = static_cast<double>(ax * ax + ay * ay);
+    const double s = small_whole_to_double(ax * ax + ay * ay);  // through its bits (whole_to_double.h)
     rad_of(s, p_.crad, pair.rad);  // cannot overflow: crad is moderate
     pair.q = q_of(pair.rad, p_.cang);
     if (store(pair.q, pair.q_abs) != Fault::none) pair.q_abs = HUGE_VAL;
