@@ -1,9 +1,11 @@
-// Whole numbers converted to double through their bits, for the steps the
-// fast tiers take for every pair. WebAssembly's conversion instruction, as
-// V8 lowers it, merges into a scratch register that every conversion back
-// to an integer (its check of range) also writes: each conversion then
-// waits for the last conversion back before it, which chains the steps of
-// one pair to those of the pair before, where they could overlap.
+// Whole numbers converted to double through their bits, for steps taken
+// for every pair of distances: the stored-angle tier's sum of squares and
+// the software quotient's significands. WebAssembly's conversion
+// instruction, as V8 lowers it, merges into a scratch register that every
+// conversion back to an integer (its check of range) also writes: each
+// conversion then waits for the last conversion back before it, which
+// chains the steps of one pair to those of the pair before, where they
+// could overlap.
 #pragma once
 
 #include <cstdint>
