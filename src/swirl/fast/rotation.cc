@@ -84,17 +84,7 @@ constexpr int kSkew = 16;
 constexpr int kSkew = 0;
 #endif
 
-// Each lane's distance ax (rotation_entries.h).
-struct Distances {
-  double value[kLanes];
-  constexpr Distances() : value() {
-    for (int i = 0; i < kLanes; ++i) value[i] = lane_distance(i);
-  }
-};
-constexpr Distances kDistances;
-constexpr const double (&kDistance)[kLanes] = kDistances.value;
-
-// One quadrant row's products and bound (RingRow). A coordinate t is
+// One quadrant row's coefficients and bound (RingRow). A coordinate t is
 // decided when |frac(t) - 1/2| < h, that is when it lies further than e from
 // both integers around it; h is rounded, by at most 2^-54, far inside the
 // margin of e. The bound e increases with r, |rad| and |q| = |rad| / |cang|,
@@ -118,8 +108,9 @@ __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, Rin
 
   double q[kLanes];
   double k[kLanes];
-  double a[kLanes];
-  double b[kLanes];
+  double* const a = row.a;
+  double* const b = row.b;
+  row.ay = ay;
   const auto quotients = [&](int i) {
     const double ax = kDistance[i];
     // s = 0 (the centre) is never used; s = 1 there only keeps it finite.
@@ -162,12 +153,6 @@ __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, Rin
       a[i] = usable ? k[i] * std::cos(q[i]) : 0.0;
       b[i] = usable ? k[i] * std::sin(q[i]) : 0.0;
     }
-  }
-  for (int i = 0; i < kLanes; ++i) {
-    row.u[i] = kDistance[i] * a[i];
-    row.v[i] = ay * b[i];
-    row.w[i] = ay * a[i];
-    row.z[i] = kDistance[i] * b[i];
   }
 }
 

@@ -87,14 +87,19 @@ __attribute__((always_inline)) inline void kernel(const RingRow& ring, RowEntrie
   std::int32_t* const fs = out.floor[3];
   // The floors, then the entries: two loops, each with fewer values live
   // than one loop of both (which in WebAssembly kept more vectors than the
-  // engine has registers for).
+  // engine has registers for). The products are formed where they are
+  // summed, not stored by a loop of their own and read back.
   SWIRL_KERNEL_LANES
   for (int i = 0; i < kLanes; ++i) {
+    const double u = kDistance[i] * ring.a[i];
+    const double v = ring.ay * ring.b[i];
+    const double w = ring.ay * ring.a[i];
+    const double z = kDistance[i] * ring.b[i];
     int sp = 0, sq = 0, sr = 0, ss = 0;
-    fp[i] = floor_of(ring.u[i] - ring.v[i], h, sp);
-    fq[i] = floor_of(ring.u[i] + ring.v[i], h, sq);
-    fr[i] = floor_of(ring.w[i] + ring.z[i], h, sr);
-    fs[i] = floor_of(ring.w[i] - ring.z[i], h, ss);
+    fp[i] = floor_of(u - v, h, sp);
+    fq[i] = floor_of(u + v, h, sq);
+    fr[i] = floor_of(w + z, h, sr);
+    fs[i] = floor_of(w - z, h, ss);
     out.decided[i] = (sp & sr) * 0x9 | (sq & ss) * 0x6;
   }
   SWIRL_ENTRY_LANES

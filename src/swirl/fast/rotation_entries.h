@@ -1,6 +1,6 @@
 // The rotation tier's kernel: the entries of the four pixels
 // (ox, oy) = (+-ax, +-ay) of each pair of distances in a quadrant row,
-// decided from the rotation-and-scale products of rotation.cc, with a flag
+// decided from the rotation-and-scale coefficients of rotation.cc, with a flag
 // for each entry that the error bound decides.
 #pragma once
 
@@ -25,14 +25,24 @@ constexpr int lane_distance(int lane) {
   return group + kPlanes * (lane - kGroupStart[group]);
 }
 
-// For the lanes of one quadrant row: the products u = ax a, v = ay b,
-// w = ay a and z = ax b of the rotation-and-scale coefficients a and b, and
-// h = 1/2 - e for an error bound e that holds for each of them (rotation.cc).
+// Each lane's distance ax, as a double.
+struct LaneDistances {
+  double value[kLanes];
+  constexpr LaneDistances() : value() {
+    for (int i = 0; i < kLanes; ++i) value[i] = lane_distance(i);
+  }
+};
+inline constexpr LaneDistances kLaneDistances;
+inline constexpr const double (&kDistance)[kLanes] = kLaneDistances.value;
+
+// For the lanes of one quadrant row: the rotation-and-scale coefficients a
+// and b, whose products u = ax a, v = ay b, w = ay a and z = ax b the
+// kernel forms, and h = 1/2 - e for an error bound e that holds for each
+// of them (rotation.cc).
 struct RingRow {
-  double u[kLanes];
-  double v[kLanes];
-  double w[kLanes];
-  double z[kLanes];
+  double a[kLanes];
+  double b[kLanes];
+  double ay;
   double h;
 };
 
