@@ -25,7 +25,7 @@ constexpr double kEps = 0x1p-53;
 
 struct SeriesCase {
   const char* name;
-  void (*sin_cos)(double, double&, double&);
+  void (*sin_cos)(double, double&, double&, const sin_cos_series::Coefficients&);
   double limit;      // |q| <= limit
   double sin_bound;  // in eps, as its script proves
   double cos_bound;
@@ -43,7 +43,7 @@ TEST(SinCosSeries, WithinItsBoundUpToItsLimit) {
     const auto check = [&](double q) {
       double sn = 0.0;
       double cs = 0.0;
-      c.sin_cos(q, sn, cs);
+      c.sin_cos(q, sn, cs, sin_cos_series::kCoefficients);
       double sin_error = 0.0;
       double cos_error = 0.0;
       sin_cos_errors(q, sn, cs, sin_error, cos_error);

@@ -34,17 +34,26 @@ constexpr double kMediumAngle = 0x1p20;
 // WebAssembly, whose engines make each choice between two vectors three and
 // which compared the turns four times (a tenth less time for 400 2000000
 // in node).
-inline void sin_cos_medium(double q, double& sn, double& cs) {
-  constexpr double kTwoOverPiDouble = 0x1.45f306dc9c883p-1;
-  constexpr double kShift = 0x1.8p52;
-  constexpr double kP1 = 0x1.921fb544p0;
-  constexpr double kP2 = 0x1.0b4611a626331p-34;
-  const double shifted = q * kTwoOverPiDouble + kShift;
-  const double k = shifted - kShift;
-  const double r = (q - k * kP1) - k * kP2;
+//
+// Its constants, which a caller may pass as a copy of its own (rotation.cc
+// says why): 2/pi, 1.5 2^52, P1, P2 and the series'.
+struct MediumConstants {
+  double two_over_pi;
+  double shift;
+  double p1;
+  double p2;
+  sin_cos_series::Coefficients series;
+};
+constexpr MediumConstants kMediumConstants = {0x1.45f306dc9c883p-1, 0x1.8p52, 0x1.921fb544p0,
+                                              0x1.0b4611a626331p-34, sin_cos_series::kCoefficients};
+
+inline void sin_cos_medium(double q, double& sn, double& cs, const MediumConstants& m = kMediumConstants) {
+  const double shifted = q * m.two_over_pi + m.shift;
+  const double k = shifted - m.shift;
+  const double r = (q - k * m.p1) - k * m.p2;
   double s = 0.0;
   double c = 0.0;
-  sin_cos_small(r, s, c);
+  sin_cos_small(r, s, c, m.series);
   std::uint64_t turns = 0;  // k mod 4 in the two lowest bits
   std::memcpy(&turns, &shifted, sizeof turns);
   std::uint64_t sb = 0;

@@ -84,6 +84,21 @@ constexpr int kSkew = 16;
 constexpr int kSkew = 0;
 #endif
 
+// In WebAssembly the sines' constants reach the coefficient loop as a copy
+// the compiler must load, not as constants. Chromium's engine rebuilds a
+// vector constant at each use inside a loop (three instructions, for about
+// twenty constants in the loop of 400 2000000), where a loaded value stays
+// in a register or in its stack frame; node's engine keeps constants in
+// its stack frame either way. The empty asm statement tells the compiler
+// the copy may have changed. Natively nothing is concealed: the copy folds
+// back into the constants.
+template <typename T>
+void conceal([[maybe_unused]] T& value) {
+#if defined(__wasm__)
+  __asm__ volatile("" : : "r"(&value) : "memory");
+#endif
+}
+
 // One quadrant row's coefficients and bound (RingRow). A coordinate t is
 // decided when |frac(t) - 1/2| < h, that is when it lies further than e from
 // both integers around it; h is rounded, by at most 2^-54, far inside the
@@ -138,12 +153,14 @@ __attribute__((always_inline)) inline void ring_row(int ay, const Params& p, Rin
   };
   // No |q| exceeds q_max, as no |rad| exceeds rad_max, rounding being
   // monotonic: mostly the row needs no reduction and no second look.
+  MediumConstants constants = kMediumConstants;
+  conceal(constants);
   if (q_max <= 0.5) {
-    coefficients([](double x, double& sn, double& cs) { sin_cos_half(x, sn, cs); });
+    coefficients([&](double x, double& sn, double& cs) { sin_cos_half(x, sn, cs, constants.series); });
   } else if (q_max <= 1.0) {
-    coefficients([](double x, double& sn, double& cs) { sin_cos_small(x, sn, cs); });
+    coefficients([&](double x, double& sn, double& cs) { sin_cos_small(x, sn, cs, constants.series); });
   } else {
-    coefficients([](double x, double& sn, double& cs) { sin_cos_medium(x, sn, cs); });
+    coefficients([&](double x, double& sn, double& cs) { sin_cos_medium(x, sn, cs, constants); });
   }
   for (int i = 0; !(q_max <= kMediumAngle) && i < kLanes; ++i) {
     if (!(std::fabs(q[i]) <= kMediumAngle)) {
