@@ -180,7 +180,7 @@ class Pixels {
     if (store(pair.q, pair.q_abs) != Fault::none) pair.q_abs = HUGE_VAL;
     pair.q_abs = std::fabs(pair.q_abs);
     pair.turn[0] = kFirstQuadrant[ay][ax];
-    pair.turn[1] = direction(ay, -ax);
+    pair.turn[1] = ax == 0 ? pair.turn[0] : turned(pair.turn[0]);  // direction(ay, -ax), without its conversions
     pair.rounded[0] = rounded_direction(pair.turn[0]);
     pair.rounded[1] = rounded_direction(pair.turn[1]);
     pair.q_zero = pair.q == Ext(0.0) || pair.q == Ext(-0.0);
