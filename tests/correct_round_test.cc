@@ -20,6 +20,7 @@
 #include "swirl/directions.h"
 #include "numeric/library_bracket.h"
 #include "swirl/geometry.h"
+#include "swirl/pixel_roots.h"
 
 #ifdef SWIRL_HAVE_MPFR
 #include "mpfr_ext.h"
@@ -93,6 +94,24 @@ TEST(CorrectRound, RootAtEveryPixelSumOfSquares) {
     mpfr_sqrt(want.get(), want.get(), MPFR_RNDN);
     const Ext got = sqrt_ext(s);
     ASSERT_TRUE(matches(got, {got, got}, want.get())) << "sqrt(" << s << ")";
+  }
+}
+
+// The table of the pixel roots' last bits (swirl/pixel_roots.h), with the
+// double root, gives MPFR's 64-bit root at every pixel but the centre.
+TEST(CorrectRound, PixelRootsTableAtEveryPixel) {
+  Mp want, got;  // 64 bits
+  for (int ay = 0; ay <= 100; ++ay) {
+    for (int ax = ay == 0 ? 1 : 0; ax <= 160; ++ax) {
+      mpfr_set_si(want.get(), ax * ax + ay * ay, MPFR_RNDN);
+      mpfr_sqrt(want.get(), want.get(), MPFR_RNDN);
+      int exp2 = 0;
+      const std::uint64_t man = table_root(ax, ay, exp2);
+      mpfr_set_ui_2exp(got.get(), static_cast<unsigned long>(man >> 32), 32, MPFR_RNDN);  // exact: 64 bits
+      mpfr_add_ui(got.get(), got.get(), static_cast<unsigned long>(man & 0xFFFFFFFFu), MPFR_RNDN);
+      mpfr_mul_2si(got.get(), got.get(), exp2, MPFR_RNDN);
+      ASSERT_EQ(mpfr_cmp(got.get(), want.get()), 0) << "ax " << ax << ", ay " << ay;
+    }
   }
 }
 
@@ -227,6 +246,10 @@ TEST(CorrectRound, Atan2AtEveryPixelDirection) {
 }
 
 TEST(CorrectRound, RootAtEveryPixelSumOfSquares) {
+  GTEST_SKIP() << "GNU MPFR (libmpfr-dev) was not found at configure time; it is the check of these functions";
+}
+
+TEST(CorrectRound, PixelRootsTableAtEveryPixel) {
   GTEST_SKIP() << "GNU MPFR (libmpfr-dev) was not found at configure time; it is the check of these functions";
 }
 

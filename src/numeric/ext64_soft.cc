@@ -317,10 +317,12 @@ SWIRL_INLINED SoftExt SoftExt::short_quotient(bool neg, const SoftExt& a, const 
   // na and nb converted by their bits (whole_to_double.h).
   const double inverse = 1.0 / binade52_to_double(nb);
   const double scaled = binade52_to_double(na) * (s == 63 ? 0x1p52 : 0x1p53);  // exact
-  const auto qi = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled * inverse));
+  // The product lies in [2^52 - 2, 2^53 + 1], and t within 2^13: both
+  // whole parts taken through their bits too.
+  const std::uint64_t qi = floor_around_2_52(scaled * inverse);
   const std::uint64_t rest = (na << (s - 11)) - qi * nb;
   const double t = 2048.0 * static_cast<double>(static_cast<std::int64_t>(rest)) * inverse;
-  const auto h = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(t)));
+  const auto h = static_cast<std::uint64_t>(small_floor(t));
   const std::uint64_t m = (qi << 11) + h;
   const auto above_half = static_cast<std::int64_t>((rest << 12) - (2 * h + 1) * nb) > 0;
   SoftExt v;
@@ -358,13 +360,19 @@ SWIRL_INLINED SoftExt soft_sqrt(double s) {
   // The residual R = s 2^(104 - 2e) - ri^2, a whole number of size at most
   // 2^53 (ri is within 1/2 of sqrt(s) 2^(52 - e) < 2^53): exact modulo
   // 2^64, so from the low words of the products alone.
-  const auto si = static_cast<std::uint64_t>(s);
-  const auto residual = static_cast<std::int64_t>(((si << 52) << (52 - 2 * e)) - ri * ri);
+  // s 2^(104 - 2e) is S 2^(52 + f - 2e) for s = S 2^(f - 52), S its
+  // significand: f is 2e or 2e + 1, so no conversion of s is needed, nor
+  // of ri (whole_to_double.h), nor of the floor, |t| <= 2^10 + 2^-43.
+  std::uint64_t s_bits = 0;
+  std::memcpy(&s_bits, &s, sizeof s_bits);
+  const int f = static_cast<int>(s_bits >> 52) - 1023;
+  const std::uint64_t si = (s_bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const auto residual = static_cast<std::int64_t>((si << (52 + f - 2 * e)) - ri * ri);
   // t = 2^11 R / (sqrt(s) 2^(52 - e) + ri), estimated as 2^10 R / ri:
   // proofs/soft_sqrt.g proves the estimate within 1.5 2^-43 of t, so h,
   // its floor, leaves x in (m - 2^-42, m + 1) for m = m0 + h.
-  const double t = 1024.0 * static_cast<double>(residual) / static_cast<double>(ri);
-  const auto h = static_cast<std::int64_t>(std::floor(t));
+  const double t = 1024.0 * static_cast<double>(residual) / binade52_to_double(ri);
+  const std::int64_t h = small_floor(t);
   const std::uint64_t m = (ri << 11) + static_cast<std::uint64_t>(h);
   // x rounds to m + 1 exactly when x > m + 1/2, that is x^2 - m^2 - m > 0
   // (x^2 = s 2^(126 - 2e) is whole), and x^2 - m^2 - m = 2^11 w - h (h + 1)

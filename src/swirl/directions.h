@@ -11,6 +11,7 @@
 
 #include "numeric/double_double.h"
 #include "numeric/ext64.h"
+#include "numeric/whole_to_double.h"
 
 namespace swirl {
 
@@ -23,16 +24,20 @@ extern const DoubleDouble kFirstQuadrant[101][161];
 // turned ones with pi to 161 bits and three roundings of at most 2^-104,
 // 2^-105 and 2^-105: within 0.9 2^-102 (proofs/direction.g). |lo| is at
 // most a unit in hi's last place.
+// pi - theta for theta from the table, the direction of (-ax, ay).
+inline DoubleDouble turned(const DoubleDouble& theta) {
+  constexpr double kPi[3] = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53, -0x1.f1976b7ed8fbcp-109};
+  DoubleDouble d;
+  double e = 0.0;
+  two_sum(kPi[0], -theta.hi, d.hi, e);
+  two_sum(d.hi, e + ((kPi[1] - theta.lo) + kPi[2]), d.hi, d.lo);
+  return d;
+}
+
 inline DoubleDouble direction(double oy, double ox) {
   const DoubleDouble& theta =
       kFirstQuadrant[static_cast<int>(oy < 0 ? -oy : oy)][static_cast<int>(ox < 0 ? -ox : ox)];
-  DoubleDouble d = theta;
-  if (ox < 0) {
-    constexpr double kPi[3] = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53, -0x1.f1976b7ed8fbcp-109};
-    double e = 0.0;
-    two_sum(kPi[0], -theta.hi, d.hi, e);
-    two_sum(d.hi, e + ((kPi[1] - theta.lo) + kPi[2]), d.hi, d.lo);
-  }
+  const DoubleDouble d = ox < 0 ? turned(theta) : theta;
   return oy < 0 ? negated(d) : d;
 }
 
@@ -59,9 +64,9 @@ inline Ext rounded_by_parts(const DoubleDouble& d) {
       !(std::fabs(units) <= 0x1p11)) {
     return Ext(d.hi) + Ext(d.lo);
   }
-  const double k = (units + 0x1.8p52) - 0x1.8p52;  // the whole number nearest, ties to even
+  const std::int64_t k = small_nearest_whole(units);  // ties to even, through its bits (whole_to_double.h)
   const bool neg = (bits >> 63) != 0;
-  const auto k_bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(neg ? -k : k));
+  const auto k_bits = static_cast<std::uint64_t>(neg ? -k : k);
   const std::uint64_t man = ((fraction | std::uint64_t{1} << 52) << 11) + k_bits;  // wraps for k < 0
   return make_ext(neg, man, biased - 1023 - 63);
 }

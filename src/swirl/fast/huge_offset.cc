@@ -21,6 +21,7 @@
 #include "swirl/fast/pair_values.h"
 #include "swirl/geometry.h"
 #include "swirl/mapping.h"
+#include "swirl/pixel_roots.h"
 #include "swirl/quick_coordinate.h"
 #include "swirl/store.h"
 
@@ -55,7 +56,7 @@ void huge_offset_tier(const Params& params, Table& table, std::vector<int>& unde
     // once (fused, the module's row took longer).
     double rads[161];
     Ext qs[161];
-    for (int ax = 0; ax <= 160; ++ax) rad_of(static_cast<double>(ax * ax + ay * ay), params.crad, rads[ax]);
+    for (int ax = 0; ax <= 160; ++ax) store_sum(pixel_root(ax, ay), Ext(params.crad), rads[ax]);  // rad_of
     for (int ax = 0; ax <= 160; ++ax) qs[ax] = q_of(rads[ax], params.cang);
     for (int ax = 0; ax <= 160; ++ax) {
       if (ax == 0 && ay == 0) {

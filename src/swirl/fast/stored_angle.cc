@@ -20,6 +20,7 @@
 #include "swirl/fast/cpu_features.h"
 #include "swirl/fast/stored_angle_forms.h"
 #include "swirl/mapping.h"
+#include "swirl/pixel_roots.h"
 #include "swirl/store.h"
 
 namespace swirl {
@@ -175,12 +176,12 @@ class Pixels {
     ay_ = ay;
     Pair& pair = pair_;
     const double s = small_whole_to_double(ax * ax + ay * ay);  // through its bits (whole_to_double.h)
-    rad_of(s, p_.crad, pair.rad);  // cannot overflow: crad is moderate
+    store_sum(pixel_root(ax, ay), Ext(p_.crad), pair.rad);  // rad_of(s, crad); cannot overflow: crad is moderate
     pair.q = q_of(pair.rad, p_.cang);
     if (store(pair.q, pair.q_abs) != Fault::none) pair.q_abs = HUGE_VAL;
     pair.q_abs = std::fabs(pair.q_abs);
     pair.turn[0] = kFirstQuadrant[ay][ax];
-    pair.turn[1] = direction(ay, -ax);
+    pair.turn[1] = ax == 0 ? pair.turn[0] : turned(pair.turn[0]);  // direction(ay, -ax), without its conversions
     pair.rounded[0] = rounded_direction(pair.turn[0]);
     pair.rounded[1] = rounded_direction(pair.turn[1]);
     pair.q_zero = pair.q == Ext(0.0) || pair.q == Ext(-0.0);
