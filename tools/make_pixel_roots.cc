@@ -5,27 +5,24 @@
 // to 1025. Run at build time.
 //
 //   make_pixel_roots OUTPUT.cc
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "generated_source.h"
 #include "numeric/ext64_soft.h"
 #include "numeric/whole_to_double.h"
+#include "swirl/pixel_roots.h"
 
 namespace {
 
 // The root's significand less the double root's, or 0 for the centre.
 int correction(int ax, int ay) {
+  if (ax == 0 && ay == 0) return 0;
+  int exp2 = 0;
+  const std::uint64_t shifted = swirl::double_root_bits(ax, ay, exp2);
   const double s = swirl::small_whole_to_double(ax * ax + ay * ay);
-  if (s == 0.0) return 0;
-  const double r = std::sqrt(s);
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &r, sizeof bits);
-  const std::uint64_t ri = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
-  return static_cast<int>(static_cast<std::int64_t>(swirl::soft_sqrt(s).significand() - (ri << 11)));
+  return static_cast<int>(static_cast<std::int64_t>(swirl::soft_sqrt(s).significand() - shifted));
 }
 
 }  // namespace

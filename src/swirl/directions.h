@@ -19,11 +19,6 @@ namespace swirl {
 // 2^-104 atan2 of the true angle (0 for the centre, which has none).
 extern const DoubleDouble kFirstQuadrant[101][161];
 
-// atan2(oy, ox) as hi + lo within 2^-102 of the true angle: theta, -theta,
-// pi - theta or theta - pi for theta from the table (within 2^-103.3), the
-// turned ones with pi to 161 bits and three roundings of at most 2^-104,
-// 2^-105 and 2^-105: within 0.9 2^-102 (proofs/direction.g). |lo| is at
-// most a unit in hi's last place.
 // pi - theta for theta from the table, the direction of (-ax, ay).
 inline DoubleDouble turned(const DoubleDouble& theta) {
   constexpr double kPi[3] = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53, -0x1.f1976b7ed8fbcp-109};
@@ -34,6 +29,11 @@ inline DoubleDouble turned(const DoubleDouble& theta) {
   return d;
 }
 
+// atan2(oy, ox) as hi + lo within 2^-102 of the true angle: theta, -theta,
+// pi - theta or theta - pi for theta from the table (within 2^-103.3), the
+// turned ones with pi to 161 bits and three roundings of at most 2^-104,
+// 2^-105 and 2^-105: within 0.9 2^-102 (proofs/direction.g). |lo| is at
+// most a unit in hi's last place.
 inline DoubleDouble direction(double oy, double ox) {
   const DoubleDouble& theta =
       kFirstQuadrant[static_cast<int>(oy < 0 ? -oy : oy)][static_cast<int>(ox < 0 ? -ox : ox)];
