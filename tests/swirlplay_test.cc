@@ -428,7 +428,7 @@ TEST_F(Swirlplay, KeysAndOptionsAsAUserSeesThem) {
       {"by default the picture is alive two seconds on, and the frame rate is shown once measured",
        {},
        {{{}, {" ms, animated"}, {"paused"}, Shot::alive, false, 140},
-        {{}, {" fps, table "}, {"0.0 fps"}}}},
+        {{}, {" fps, table "}, {", 0.0 fps"}}}},
       {"a from the default start leads to the table applied again and again",
        {},
        {{{}, {" ms, animated"}, {}, Shot::none, false, 10},
